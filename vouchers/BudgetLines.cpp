@@ -445,8 +445,21 @@ std::optional<int> GenerateBudgetLinesForVoucher(const std::string& dbName, int 
 }
 
 bool RunBudgetLineGeneration(const std::string& dbName, int year, int month, int pzh,
-                             BudgetGenerateScope generate, BudgetDeleteScope remove) {
-    return inTransaction(dbName, [&](const db::Database& d, std::vector<std::string>& messages) {
+                             BudgetGenerateScope generate, BudgetDeleteScope remove,
+                             const LoadedVoucher* shown) {
+    std::optional<std::string> refused;  // what another user did to the voucher shown
+    const bool done = inTransaction(dbName, [&](const db::Database& d,
+                                                std::vector<std::string>& messages) {
+        // The voucher generated for is the one the window read, still alone under its number
+        // before anything of the month is deleted: a number read earlier names no voucher now.
+        if (generate == BudgetGenerateScope::Voucher && shown && !shown->lines.empty()) {
+            const VoucherStanding now = StandingOfIn(d, *shown, false);
+            if (now.standing != Standing::AsRead || !(now.where == VoucherKey{year, month, pzh})) {
+                refused = WhatAnotherUserDid(*shown, now) + "，没有生成平行分录，也没有删除！\n\n" +
+                          "请重新找到该凭证后再生成。";
+                return;
+            }
+        }
         if (remove != BudgetDeleteScope::None)
             DeleteBudgetLinesIn(d, year, month,
                                 remove == BudgetDeleteScope::All ? BudgetDeleteMode::All
@@ -458,4 +471,9 @@ bool RunBudgetLineGeneration(const std::string& dbName, int year, int month, int
             GenerateBudgetLinesIn(d, year, month, pzh, &messages);
         NumberBudgetVouchersOfMonthIn(d, year, month);
     });
+    if (refused) {
+        ShowMsg(*refused);
+        return false;
+    }
+    return done;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/db/Database.h"
+#include "vouchers/LoadedVoucher.h"
 
 // The mark of generated budget lines in pzGL.bz.
 inline constexpr const char* kBudgetAutoMark = "ys_auto";
@@ -126,7 +127,11 @@ std::optional<int> GenerateBudgetLinesForVoucher(const std::string& dbName, int 
 // What the generation window's 确定 runs, all in one transaction: the deletion, the
 // generation and the month's budget numbers; the messages of the deletion and of the
 // generation follow the commit, in that order. False (nothing changed) after a failure.
+// Generating for the voucher Shown (the lines the voucher window read of it) runs only while
+// they still stand alone under (Year, Month, Pzh): where another user moved, changed or
+// deleted it meanwhile, nothing is deleted or generated and the message names it.
 enum class BudgetGenerateScope { Voucher = 0, Month = 1, None = 2 };
 enum class BudgetDeleteScope { All = 0, GeneratedOnly = 1, None = 2 };
 bool RunBudgetLineGeneration(const std::string& dbName, int year, int month, int pzh,
-                             BudgetGenerateScope generate, BudgetDeleteScope remove);
+                             BudgetGenerateScope generate, BudgetDeleteScope remove,
+                             const LoadedVoucher* shown = nullptr);

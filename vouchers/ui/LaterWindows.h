@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <string>
 
+#include "vouchers/LoadedVoucher.h"
 #include "vouchers/VoucherGridKeys.h"
 
 class QWidget;
@@ -19,12 +20,14 @@ QWidget* CreateLaterWindow(const QString& className, const QString& caption,
 
 // The budget windows (TfrmZfkjzd_genPzh2, TfrmZfkjzd_genYSFL, TfrmZfkjzd_setYSFL): the
 // account set's database and the shown voucher's key, and afterwards whether the
-// voucher's lines changed.
+// voucher's lines changed. A window that writes the shown voucher also takes the lines the
+// voucher window read of it, and writes only while they are still that voucher.
 class VoucherToolWindow {
 public:
     virtual ~VoucherToolWindow() = default;
     virtual void SetVoucherKey(const std::string& dbName, const std::string& year,
                                const std::string& month, const std::string& number) = 0;
+    virtual void SetShownVoucher(const LoadedVoucher& /*shown*/) {}
     virtual bool VoucherChanged() const = 0;
 };
 

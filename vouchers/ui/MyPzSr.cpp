@@ -963,7 +963,15 @@ void TfrmPzSr::openBudgetWindow(const QString& className, const QString& caption
     if (!budgetButtonAllowed(rightItem)) return;
     std::unique_ptr<QWidget> w(CreateLaterWindow(className, caption));
     auto* tool = dynamic_cast<VoucherToolWindow*>(w.get());
-    if (tool) tool->SetVoucherKey(DbName, s(edtY->text()), s(edtM->text()), s(edtPzh->text()));
+    if (tool) {
+        tool->SetVoucherKey(DbName, s(edtY->text()), s(edtM->text()), s(edtPzh->text()));
+        // The lines read of the voucher the header names, for a tool that writes it.
+        const auto y = WholeNumber(s(edtY->text())), m = WholeNumber(s(edtM->text())),
+                   n = WholeNumber(s(edtPzh->text()));
+        if (y && m && n && Entry.loaded.known &&
+            Entry.loaded.key == VoucherKey{int(*y), int(*m), int(*n)})
+            tool->SetShownVoucher(Entry.loaded);
+    }
     ShowWindowModal(w.get());
     if (!tool || !tool->VoucherChanged()) return;
     Balance.Forget();

@@ -84,7 +84,10 @@ void TfrmZfkjzd_genYSFL::SetVoucherKey(const std::string& dbName, const std::str
     GenYsflMonth = month;
     GenYsflPzh = number;
     GenYsflOK = false;
+    shown_.reset();
 }
+
+void TfrmZfkjzd_genYSFL::SetShownVoucher(const LoadedVoucher& shown) { shown_ = shown; }
 
 bool TfrmZfkjzd_genYSFL::VoucherChanged() const { return GenYsflOK; }
 
@@ -102,7 +105,8 @@ void TfrmZfkjzd_genYSFL::btnYESClick() {
                                                 : BudgetGenerateScope::None,
                                 remove == 0   ? BudgetDeleteScope::All
                                 : remove == 1 ? BudgetDeleteScope::GeneratedOnly
-                                              : BudgetDeleteScope::None);
+                                              : BudgetDeleteScope::None,
+                                shown_ ? &*shown_ : nullptr);
     lblPrg->setVisible(false);
     if (!done) return;
     GenYsflOK = true;

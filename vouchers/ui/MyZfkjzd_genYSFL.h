@@ -7,6 +7,7 @@
 // commit. The voucher window hands over its database and header (VoucherToolWindow);
 // after an OK it reloads the shown voucher.
 #include <QtWidgets/QDialog>
+#include <optional>
 #include <string>
 
 #include "vouchers/ui/LaterWindows.h"
@@ -33,6 +34,7 @@ public:
 
     void SetVoucherKey(const std::string& dbName, const std::string& year, const std::string& month,
                        const std::string& number) override;
+    void SetShownVoucher(const LoadedVoucher& shown) override;
     bool VoucherChanged() const override;
 
 public slots:
@@ -41,6 +43,8 @@ public slots:
 
 private:
     void FormCreate();
+    // The lines the voucher window read of the voucher of the key, when it showed one.
+    std::optional<LoadedVoucher> shown_;
 };
 
 extern std::string GenYsflDbName, GenYsflYear, GenYsflMonth, GenYsflPzh;
