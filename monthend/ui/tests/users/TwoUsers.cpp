@@ -18,10 +18,20 @@
 //   two_users delete [--seconds N]
 //       One user saves vouchers while the set is deleted: every deletion is refused naming
 //       the set, the user's saves go on, and once the user is gone the set is deleted.
+//   two_users shown
+//       Two users at the voucher window, step by step (each step waits for the other's word
+//       through a named pipe, never for a time): B modifies #3 of a month holding #1, #3 and #4
+//       while A closes the gap at #2; B modifies #3 of another month while A saves a voucher
+//       numbered 3 and inserts it before; B shows #3 of a third month while A closes the gap at
+//       #2, and then deletes it. B's saves write nothing and say where B's voucher went, B's
+//       deletion names and deletes B's voucher where it stands, and every other voucher stays
+//       whole, each stored once.
 //
-// CTest runs each for about ten seconds; a longer run is done by hand with --seconds.
+// CTest runs each for about ten seconds (shown as long as its steps take); a longer run is
+// done by hand with --seconds.
 // Prints what it counted; exits 0 when every check holds.
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -592,8 +602,182 @@ int deleting(const std::string& root, int seconds) {
     return failures == 0 ? 0 : 1;
 }
 
+// ----- One voucher, two users, step by step ------------------------------------------------
+
+// A word handed to the other user through a named pipe: the write waits until the other opens
+// it to read, the read until the other has written, so each step follows the other's.
+void tell(const std::string& pipe, const std::string& word) { std::ofstream(pipe) << word << "\n"; }
+std::string awaitWord(const std::string& pipe) {
+    std::ifstream in(pipe);
+    std::string word;
+    std::getline(in, word);
+    return word;
+}
+
+// A voucher of 2025.Month: cash against payables, Amount, its mark the summary.
+void storeVoucher(int month, int number, const std::string& mark, int amount) {
+    setDb().exec(
+        "insert into pzGL (year, month, day, pzh, XhinPzh, fjs, zy, kjdm, kjsx, jfJE, dfJE, "
+        "zdRen) values (2025, ?, 5, ?, 1, 0, ?, '1001', 0, ?, 0, '乙用户'), "
+        "(2025, ?, 5, ?, 2, 0, ?, '2202', 0, 0, ?, '乙用户')",
+        {month, number, mark, amount, month, number, mark, amount});
+}
+
+// The lines of 2025.Month as "number|mark|amount" in number and line order.
+std::vector<std::string> monthLines(int month) {
+    std::vector<std::string> out;
+    auto q = setDb().query(
+        "select pzh, zy, jfJE + dfJE as a from pzGL where year = 2025 and month = ? "
+        "order by pzh, XhinPzh, id",
+        {month});
+    for (q->First(); !q->Eof(); q->Next())
+        out.push_back(q->AsString("pzh") + "|" + q->AsString("zy") + "|" + q->AsString("a"));
+    return out;
+}
+
+// A or B at the voucher window, driven by its component names; every question is answered Yes
+// and everything said is written to Result, one line each.
+int runShownUser(const std::string& root, const std::string& role, const std::string& result) {
+    vcl::ensureApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    pointAt(root);
+    OperatorName = role == "A" ? "甲用户" : "乙用户";
+    KeepSink sink;
+    ScopedMessageSink scope(sink);
+    const std::string toA = root + "to-a", toB = root + "to-b";
+    {
+        TfrmPzSr w;
+        w.FormShow();  // the one set listed is opened at once
+        if (w.Entry.set.name != "甲") return 2;
+        const auto show = [&w](int month, int number) {
+            w.edtM->setText(QString::number(month));
+            w.edtPzh->setText(QString::number(number));
+            call(&w, "edtPzhExit");
+        };
+        // A step that does not do what it should is noted, and the steps go on, so that the
+        // other user is never left waiting for a word.
+        const auto fault = [&sink](const std::string& what) {
+            sink.texts.push_back("FAULT " + what);
+        };
+        if (role == "B") {
+            // March: A closes the gap at #2; February: A inserts a voucher before #3.
+            for (int month : {3, 2}) {
+                show(month, 3);
+                call(&w, "btnModiClick");
+                if (w.EntryMode != VoucherEntryMode::Modifying) fault("修改本笔 did not start");
+                for (const auto& [col, row] :
+                     {std::pair{vcol::Debit, 1}, std::pair{vcol::Credit, 2}}) {
+                    w.StringGrid1->setCell(col, row, "31");
+                    w.StringGrid1->setCell(vcol::Changed, row, "*");
+                }
+                w.EntryModified = true;
+                tell(toA, "modifying " + std::to_string(month));
+                awaitWord(toB);
+                call(&w, "btnSaveClick");
+                if (w.EntryMode != VoucherEntryMode::Modifying ||
+                    w.StringGrid1->cell(vcol::Debit, 1) != "31")
+                    fault("the window did not keep what was typed, modifying");
+                call(&w, "btnCancelClick");
+            }
+            // January: A closes the gap at #2, then B deletes the voucher shown.
+            show(1, 3);
+            tell(toA, "showing 1");
+            awaitWord(toB);
+            call(&w, "btnDel1Click");
+        } else {
+            awaitWord(toA);
+            show(3, 2);
+            call(&w, "btnDel1Click");
+            tell(toB, "closed the gap");
+            awaitWord(toA);
+            // The month's last shown, 增加 proposes #4; A types 3 and saves before the old #3.
+            show(2, 3);
+            call(&w, "btnAdd1Click");
+            if (w.EntryMode != VoucherEntryMode::Adding) fault("增加 did not start");
+            fillLine(w.Entry, *w.StringGrid1, 1, "1001", "7", "0", "a-new");
+            fillLine(w.Entry, *w.StringGrid1, 2, "2202", "0", "7", "a-new");
+            w.edtPzh->setText(QStringLiteral("3"));
+            call(&w, "btnSaveClick");
+            tell(toB, "inserted before");
+            awaitWord(toA);
+            show(1, 2);
+            call(&w, "btnDel1Click");
+            tell(toB, "closed the gap");
+        }
+    }
+    db::Database::closeAll();
+    std::ofstream out(result);
+    for (std::string text : sink.texts) {
+        for (char& ch : text)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        out << text << "\n";
+    }
+    return 0;
+}
+
+std::vector<std::string> saidBy(const std::string& root, const std::string& role) {
+    std::vector<std::string> said;
+    std::ifstream in(root + "said-" + role + ".txt");
+    for (std::string line; std::getline(in, line);) said.push_back(line);
+    return said;
+}
+
+bool saidOne(const std::vector<std::string>& said, const std::string& start) {
+    for (const std::string& s : said)
+        if (s.starts_with(start)) return true;
+    return false;
+}
+
+int shownVoucher(const std::string& root) {
+    pointAt(root);
+    for (int k : {1, 3, 4}) storeVoucher(3, k, "v" + std::to_string(k), 10 * k);
+    for (int k : {1, 2, 3}) storeVoucher(2, k, "w" + std::to_string(k), 11 * k);
+    for (int k : {1, 3, 4}) storeVoucher(1, k, "x" + std::to_string(k), 12 * k);
+    for (const char* pipe : {"to-a", "to-b"})
+        if (::mkfifo((root + pipe).c_str(), 0600) != 0) return 2;
+    db::Database::closeAll();
+    std::vector<pid_t> users;
+    for (const std::string role : {"A", "B"}) {
+        std::vector<std::string> args = {self, "shown-user", root, role,
+                                         root + "said-" + role + ".txt"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 2;
+        users.push_back(pid);
+    }
+    for (const pid_t pid : users) {
+        int status = 0;
+        check(waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+              "user " + std::to_string(pid) + " went through every step");
+    }
+    const std::vector<std::string> a = saidBy(root, "A"), b = saidBy(root, "B");
+    for (const std::string& s : a) std::cout << "A was told: " << s << "\n";
+    for (const std::string& s : b) std::cout << "B was told: " << s << "\n";
+    using Lines = std::vector<std::string>;
+    check(monthLines(3) == Lines{"1|v1|10", "1|v1|10", "2|v3|30", "2|v3|30", "3|v4|40", "3|v4|40"},
+          "March: B's voucher once, at #2 where A's move put it, and the former #4 whole at #3");
+    check(monthLines(2) == Lines{"1|w1|11", "1|w1|11", "2|w2|22", "2|w2|22", "3|a-new|7",
+                                 "3|a-new|7", "4|w3|33", "4|w3|33"},
+          "February: A's voucher at #3 and B's voucher once, unchanged, at #4");
+    check(monthLines(1) == Lines{"1|x1|12", "1|x1|12", "3|x4|48", "3|x4|48"},
+          "January: B's voucher deleted where it stood, the former #4 whole at #3");
+    const std::string notSaved = "，本次保存没有写入任何内容！";
+    check(saidOne(b, "2025年3月 #3 已被其他用户改为 2025年3月 #2" + notSaved),
+          "B was told that A's gap closing moved the voucher to #2");
+    check(saidOne(b, "2025年2月 #3 已被其他用户改为 2025年2月 #4" + notSaved),
+          "B was told that A's insertion moved the voucher to #4");
+    check(saidOne(b, "确实要删除本笔凭证（2025年1月 #2）吗？") && saidOne(b, "删除完毕！"),
+          "B's deletion named the voucher where it stood");
+    check(!saidOne(b, "保存成功！"), "B was never told a save succeeded");
+    check(!saidOne(a, "FAULT") && !saidOne(b, "FAULT"), "every step did what it should");
+    check(saidOne(a, "保存成功！") && saidOne(a, "凭证号移动成功！"), "A's steps went through");
+    return failures == 0 ? 0 : 1;
+}
+
 int usage() {
-    std::cerr << "usage: two_users race|desks|period-end|delete [--seconds N] "
+    std::cerr << "usage: two_users race|desks|period-end|delete|shown [--seconds N] "
                  "[--variant retype|insert|mixed]\n";
     return 2;
 }
@@ -609,6 +793,7 @@ int main(int argc, char** argv) {
         return runUser(args[1], args[2], std::stoi(args[3]), args[4], args[5]);
     if (args.size() == 6 && args[0] == "desk")
         return runDesk(args[1], args[2], std::stoi(args[3]), args[4], args[5]);
+    if (args.size() == 4 && args[0] == "shown-user") return runShownUser(args[1], args[2], args[3]);
     if (args.empty()) return usage();
     int seconds = 10;
     std::string variant = "mixed";
@@ -628,6 +813,7 @@ int main(int argc, char** argv) {
     if (args[0] == "desks") rc = desks(root, seconds);
     if (args[0] == "period-end") rc = periodEnd(root, seconds);
     if (args[0] == "delete") rc = deleting(root, seconds);
+    if (args[0] == "shown") rc = shownVoucher(root);
     if (rc == 2) return usage();
     db::Database::closeAll();
     std::cout << (rc == 0 ? "all checks hold" : "some checks failed") << "\n";
