@@ -280,3 +280,40 @@ TEST_F(HostileWorkbooks, AFormulaLongerThanASpreadsheetTakesIsRefusedNamingItsCe
               "个字符，无法读取！");
     EXPECT_EQ(stores(), 0);
 }
+
+// A cell of a shared formula whose first cell (which alone holds the formula's text) the file
+// lacks, among the subjects or among the column names: the import names its cell and the
+// shared formula's index, not an empty formula, and stores nothing.
+TEST_F(HostileWorkbooks, ACellOfASharedFormulaWithoutItsFirstCellIsNamedByItsIndex) {
+    struct Case {
+        const char* what;
+        std::string sheetData;
+        std::string message;
+    };
+    const std::string advice =
+        " 的共享公式，但文件中缺少写有该公式的首格，公式和结果都无从得知，无法导入！\r\r"
+        "请用 Excel 或 WPS 打开该文件，在这一格重新输入公式或数值并保存，再导入。\r\r请检查：第 ";
+    const std::vector<Case> cases = {
+        {"a subject's name",
+         R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+         R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
+         R"(<row r="3"><c r="A3" t="s"><v>2</v></c><c r="B3"><f t="shared" si="4"/></c></row>)",
+         "Excel 文件第 3 行【名称】列属于编号为 4" + advice + "3 行"},
+        {"a column name",
+         R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>)"
+         R"(<c r="C1"><f t="shared" si="2"/></c></row>)"
+         R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)",
+         "Excel 文件第 1 行第 C 列属于编号为 2" + advice + "1 行"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        producer::Book b;
+        b.strings = {"类别", "名称", "单位", "甲公司"};
+        b.sheetData = c.sheetData;
+        const std::string path = (dir_ / "orphan.xlsx").string();
+        producer::write(path, b);
+        EXPECT_FALSE(ImportAuxSubjectsFromXls(path, kDb));
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(stores(), 0);
+    }
+}

@@ -153,9 +153,15 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
 std::string Worksheet::value(int row, int col) const {
     auto v = tryValue(row, col);
     if (v) return *v;
-    if (kind(row, col) == CellKind::Unknown)
+    if (kind(row, col) == CellKind::Unknown) {
+        if (const std::optional<int> si = orphanSharedFormula(row, col))
+            throw CellValueError("单元格 " + cellAddress(row, col) + " 属于编号为 " +
+                                 std::to_string(*si) +
+                                 " 的共享公式，但文件中缺少写有该公式的首格，公式和结果都无从得知，"
+                                 "无法读取");
         throw CellValueError("单元格 " + cellAddress(row, col) + " 的公式 " + formula(row, col) +
                              " 没有存下结果，也无法计算，无法读取");
+    }
     throw CellValueError("单元格 " + cellAddress(row, col) + " 的值是错误值，无法读取");
 }
 
@@ -194,6 +200,18 @@ std::string Worksheet::formula(int row, int col) const {
     } catch (const WorkbookError&) {
         return "=#REF!";
     }
+}
+
+std::optional<int> Worksheet::orphanSharedFormula(int row, int col) const {
+    d_->load();
+    const CellData* c = d_->findCell(row, col);
+    if (!c || !c->hasFormula || c->ex().fType != "shared" || !c->formula.empty()) return {};
+    try {
+        if (!d_->book->formulaText(*d_, row, *c).empty()) return {};
+    } catch (const WorkbookError&) {
+        return {};  // the first cell is there; its formula only leaves the sheet here
+    }
+    return c->ex().fSi;
 }
 
 void Worksheet::setValue(int row, int col, std::string_view text) {

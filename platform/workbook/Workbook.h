@@ -281,6 +281,10 @@ public:
     CellKind kind(int row, int col) const;
     // Formula text with its leading "=", or "" for a cell without a formula.
     std::string formula(int row, int col) const;
+    // The index of the shared formula the cell belongs to when the sheet lacks the group's
+    // first cell, which alone holds the formula's text (formula() then gives ""); nullopt
+    // for any other cell.
+    std::optional<int> orphanSharedFormula(int row, int col) const;
 
     // Typed text, as the spreadsheet takes a text assigned to a cell's Value.
     void setValue(int row, int col, std::string_view text);
