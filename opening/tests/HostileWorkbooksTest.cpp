@@ -317,3 +317,35 @@ TEST_F(HostileWorkbooks, ACellOfASharedFormulaWithoutItsFirstCellIsNamedByItsInd
         EXPECT_EQ(stores(), 0);
     }
 }
+
+// A sheet of 100,001 rows whose first row runs to column Y: more cells than the area grid
+// takes. The area reader refuses it as soon as its cells show it (at row 74,074, where the
+// grid would pass 2,000,000 cells), naming the range as at least so large, without reading
+// the rest: it read the whole sheet first.
+TEST_F(HostileWorkbooks, ASheetTooLargeForTheAreaGridIsRefusedBeforeItIsRead) {
+    producer::Book b;
+    b.sheetData = "<row r=\"1\">";
+    for (int c = 1; c <= 25; ++c)
+        b.sheetData +=
+            "<c r=\"" + wb::cellAddress(1, c) + "\"><v>" + std::to_string(c) + "</v></c>";
+    b.sheetData += "</row>";
+    for (int r = 2; r <= 100001; ++r)
+        b.sheetData += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                       "\"><v>" + std::to_string(r) + "</v></c></row>";
+    const std::string path = (dir_ / "large.xlsx").string();
+    producer::write(path, b);
+    EXPECT_FALSE(ReadSheetArea(path).has_value());
+    EXPECT_EQ(rec.lastText(),
+              "Excel 文件：" + path +
+                  "\r\r第一张工作表的已用区域至少有 74074 行、25 列（延伸到单元格 A74074 和 "
+                  "Y1），太大，无法列出！\r\r请用 Excel 或 WPS "
+                  "删除已用区域中多余的行、列（或只把要选取的区域复制到一个新的文件中），"
+                  "保存后再选取。");
+    // Within the grid, the same rows are listed.
+    b.sheetData.erase(b.sheetData.find("<row r=\"70001\">"));
+    producer::write(path, b);
+    const std::optional<SheetArea> area = ReadSheetArea(path);
+    ASSERT_TRUE(area) << rec.lastText();
+    EXPECT_EQ(area->rows, 70000);
+    EXPECT_EQ(area->cell(70000, 1), "70000");
+}

@@ -126,6 +126,27 @@ std::vector<CellPlace> Worksheet::cellsIn(int row1, int col1, int row2, int col2
     return out;
 }
 
+std::optional<UsedExtent> Worksheet::usedRangeBeyond(
+    const std::function<bool(int rows, int cols)>& tooLarge) const {
+    if (!d_->loaded) return d_->scanExtent(tooLarge);
+    d_->load();  // refused as it was when it was read
+    UsedExtent e;
+    e.rows = usedRowCount();
+    e.cols = usedColumnCount();
+    if (!tooLarge(e.rows, e.cols)) return std::nullopt;
+    for (auto it = d_->rows.lower_bound(e.rows); it != d_->rows.end(); ++it)
+        if (!it->second.cells.empty()) {
+            e.lastRowCell = {it->first, it->second.cells.front().col};
+            break;
+        }
+    for (const auto& [r, row] : d_->rows)
+        if (!row.cells.empty() && row.cells.back().col == e.cols) {
+            e.lastColumnCell = {r, e.cols};
+            break;
+        }
+    return e;
+}
+
 std::optional<std::string> Worksheet::tryValue(int row, int col) const {
     d_->load();
     const CellData* c = d_->findCell(row, col);
