@@ -1,10 +1,11 @@
 // Small workbooks that took the imports and the sheet-area reader unbounded memory or time,
 // made as the users' were: a sound sheet with one stray cell at XFD1048576, a text doubled
 // forty times with & (a script's formulas, no results stored), a running total =SUM(L$2:Ln)
-// beside 20,000 lines. Each is imported, or refused naming the cell or the file, and a
-// refusal stores nothing. Besides them, the cells an import requires that hold an error value
-// are named as error values, not as empty cells, and a formula longer than a spreadsheet
-// takes is refused naming its cell.
+// beside 20,000 lines, a sheet of more rows than the area grid takes. Each is imported, or
+// refused naming the cell or the file, and a refusal stores nothing. Besides them, the cells
+// an import requires that hold an error value are named as error values, not as empty cells;
+// a formula longer than a spreadsheet takes, a text longer than a cell holds and a cell of a
+// shared formula without its first cell are refused naming their cell.
 #include <cmath>
 
 #include "ImportFixture.h"
@@ -348,4 +349,20 @@ TEST_F(HostileWorkbooks, ASheetTooLargeForTheAreaGridIsRefusedBeforeItIsRead) {
     ASSERT_TRUE(area) << rec.lastText();
     EXPECT_EQ(area->rows, 70000);
     EXPECT_EQ(area->cell(70000, 1), "70000");
+}
+
+// A text longer than a cell holds, stored in the file (40,000 characters of 摘要): the imports
+// and the area reader refuse the file alike, naming the sheet and the cell, and store nothing.
+TEST_F(HostileWorkbooks, AStoredTextLongerThanACellHoldsIsRefusedNamingItsCell) {
+    Sheet rows = {kVoucherHeader, voucherLine(1, "5", ""),
+                  voucherLine(2, "5", "", std::string(40000, 'x'))};
+    const std::string path = script("long.xlsx", rows);
+    const std::string refusal =
+        "工作表 Sheet1 的单元格 F3 中的文字长达 40000 个字，超过了电子表格一个单元格所能容纳的 "
+        "32767 个字，无法读取！";
+    EXPECT_FALSE(ImportVouchersFromXls(path, kDb));
+    EXPECT_EQ(rec.lastText(), refusal);
+    EXPECT_EQ(stores(), 0);
+    EXPECT_FALSE(ReadSheetArea(path).has_value());
+    EXPECT_EQ(rec.lastText(), refusal);
 }
