@@ -5,8 +5,9 @@
 // Then the small workbooks users met, read as the imports read them (row 1, then the
 // columns of the voucher import) and as the sheet-area reader does (every cell): a sound
 // sheet with a stray cell at XFD1048576, a text doubled forty times with & (in a column the
-// import does not read, and again in one it reads), a running total beside 20,000 lines.
-// Target: each read or refused within 10 s and in megabytes (it was 8 GB and more).
+// import does not read, and again in one it reads), a running total beside 20,000 lines;
+// and, by the area reader only, a sheet of 100,001 rows and 25 columns, too large for its
+// grid. Target: each read or refused within 10 s and in megabytes (it was 8 GB and more).
 // Run: bench_hostile [folder]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -204,17 +205,29 @@ int main(int argc, char** argv) {
                         "=SUM(K$2:K" + std::to_string(r) + ")");
         hostile::withSheet(file("total.xlsx"), s.xml());
     }
+    {
+        // Too many cells for the area grid (2,000,000): 2,500,025 figures.
+        hostile::SheetText s;
+        for (int r = 1; r <= 100001; ++r) {
+            s.startRow(r);
+            for (int c = 1; c <= 25; ++c) s.number(c, r * 100 + c);
+        }
+        hostile::withSheet(file("large.xlsx"), s.xml());
+    }
     struct UserCase {
         const char* name;
         const char* what;
+        bool areaOnly = false;
     } users[] = {
         {"stray.xlsx", "a stray cell at XFD1048576"},
         {"doubled.xlsx", "a text doubled 40 times, in 备查"},
         {"doubled-read.xlsx", "the same, and 摘要 made of it"},
         {"total.xlsx", "a running total beside 20,000 lines"},
+        {"large.xlsx", "100,001 rows x 25 columns of figures", true},
     };
     for (const UserCase& c : users)
         for (bool area : {false, true}) {
+            if (c.areaOnly && !area) continue;
             const std::string path = file(c.name);
             Run r = measure([&] { return area ? areaRead(path) : importRead(path); });
             std::string outcome = r.outcome.substr(0, std::min(r.outcome.size(), size_t(90)));

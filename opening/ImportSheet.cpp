@@ -27,7 +27,15 @@ std::string cellLead(int row, const std::string& name) {
 }
 
 // What a refusal of a formula of unknown result says after naming its cell (Lead).
-std::string unknownFormulaText(const std::string& lead, const std::string& formula, int row) {
+std::string unknownFormulaText(const std::string& lead, const ImportSheet::UnknownFormula& unknown,
+                               int row) {
+    // A cell of a shared formula whose first cell is gone has no text to name it by.
+    if (unknown.text.empty() && unknown.sharedIndex >= 0)
+        return lead + "属于编号为 " + std::to_string(unknown.sharedIndex) +
+               " 的共享公式，但文件中缺少写有该公式的首格，公式和结果都无从得知，无法导入！\r\r"
+               "请用 Excel 或 WPS 打开该文件，在这一格重新输入公式或数值并保存，再导入。" +
+               CheckRowText(row);
+    const std::string& formula = unknown.text;
     // A formula of a screenful is named by its start.
     constexpr size_t kShown = 60;
     std::string shown;
@@ -66,7 +74,7 @@ bool ImportSheet::isError(int row, int col) const {
     return cell && !*cell && !unknownFormula(row, col);
 }
 
-const std::string* ImportSheet::unknownFormula(int row, int col) const {
+const ImportSheet::UnknownFormula* ImportSheet::unknownFormula(int row, int col) const {
     if (unknownFormulas.empty()) return nullptr;
     auto it = unknownFormulas.find({row, col});
     return it == unknownFormulas.end() ? nullptr : &it->second;
@@ -88,8 +96,10 @@ void readCells(ImportSheet& sheet, int row1, int col1, int row2, int col2) {
         if (v) v = gbk::trim(*v);
         if (v && v->empty()) continue;  // reads as a cell that is not there
         if (!v && ws.kind(at.row, at.col) == wb::CellKind::Unknown)
-            sheet.unknownFormulas.emplace(std::make_pair(at.row, at.col),
-                                          ws.formula(at.row, at.col));
+            sheet.unknownFormulas.emplace(
+                std::make_pair(at.row, at.col),
+                ImportSheet::UnknownFormula{ws.formula(at.row, at.col),
+                                            ws.orphanSharedFormula(at.row, at.col).value_or(-1)});
         ImportSheet::Column& column = sheet.columns[at.col];
         column.rows.push_back(at.row);
         column.texts.push_back(std::move(v));
@@ -250,7 +260,7 @@ bool CellFit::value(int row, int col, const std::string& name) {
     if (!ok() || col < 1) return ok();
     if (sheet_.isError(row, col))
         message_ = ErrorValueText(row, name);
-    else if (const std::string* formula = sheet_.unknownFormula(row, col))
+    else if (const ImportSheet::UnknownFormula* formula = sheet_.unknownFormula(row, col))
         message_ = unknownFormulaText(cellLead(row, name), *formula, row);
     return ok();
 }

@@ -30,8 +30,9 @@ class Workbook;
 // imports count them), each cell read its trimmed text; nullopt for an error value and for
 // a formula of unknown result: one the file holds no result for (a workbook written by a
 // script) that the workbook layer cannot compute either (a function outside its language,
-// another workbook, a circle). Such formulas are kept apart with their text. The cells read
-// are row 1 and the columns given to ReadImportColumns; every other cell reads empty.
+// another workbook, a circle, a cell of a shared formula whose first cell is missing). Such
+// formulas are kept apart with their text. The cells read are row 1 and the columns given
+// to ReadImportColumns; every other cell reads empty.
 struct ImportSheet {
     std::string path;
     int rows = 0;
@@ -42,7 +43,13 @@ struct ImportSheet {
         std::vector<std::optional<std::string>> texts;
     };
     std::map<int, Column> columns;
-    std::map<std::pair<int, int>, std::string> unknownFormulas;  // (row, col) -> "=..."
+    // A formula of unknown result: its text ("=..."), or, where the file lacks the first cell
+    // of the shared formula the cell belongs to (so that it has no text), that formula's index.
+    struct UnknownFormula {
+        std::string text;
+        int sharedIndex = -1;
+    };
+    std::map<std::pair<int, int>, UnknownFormula> unknownFormulas;  // by (row, col)
     // The workbook, held for the run: its columns are read once the import knows them,
     // and the opening-balance import writes its marks into it.
     std::shared_ptr<wb::Workbook> book;
@@ -51,7 +58,7 @@ struct ImportSheet {
     const std::optional<std::string>* find(int row, int col) const;
     bool isError(int row, int col) const;
     // The formula of a cell of unknown result; null for any other cell.
-    const std::string* unknownFormula(int row, int col) const;
+    const UnknownFormula* unknownFormula(int row, int col) const;
     // The trimmed text; "" for an error value, a formula of unknown result, an empty cell
     // or a place outside the sheet.
     const std::string& text(int row, int col) const;

@@ -23,18 +23,22 @@ const std::string& SheetArea::cell(int row, int col) const {
 
 namespace {
 
+// Whether a used range of Rows and Cols is more than the area grid takes.
+bool tooLargeForGrid(int rows, int cols) {
+    return (long long)(rows + 1) * (cols + 2) > kAreaGridCells;
+}
+
 // The refusal of a used range too large for the area grid, naming the cells that stretch it:
 // the first of its last row and the first of its last column (one cell when they are one).
-std::string areaTooLargeText(const std::string& path, wb::Worksheet& sheet, int rows, int cols) {
-    const std::vector<wb::CellPlace> lastRow = sheet.cellsIn(rows, 1, rows, cols);
-    const std::vector<wb::CellPlace> lastCol = sheet.cellsIn(1, cols, rows, cols);
+// A range told before the rest of the sheet was looked at is named as at least so large.
+std::string areaTooLargeText(const std::string& path, const wb::UsedExtent& e) {
     std::string far;
-    if (!lastRow.empty()) far = wb::cellAddress(lastRow.front().row, lastRow.front().col);
-    if (!lastCol.empty() && !(!lastRow.empty() && lastCol.front() == lastRow.front()))
-        far +=
-            (far.empty() ? "" : " 和 ") + wb::cellAddress(lastCol.front().row, lastCol.front().col);
-    return "Excel 文件：" + path + "\r\r第一张工作表的已用区域有 " + std::to_string(rows) +
-           " 行、" + std::to_string(cols) + " 列（延伸到单元格 " + far +
+    if (e.lastRowCell.row > 0) far = wb::cellAddress(e.lastRowCell.row, e.lastRowCell.col);
+    if (e.lastColumnCell.row > 0 && !(e.lastColumnCell == e.lastRowCell))
+        far += (far.empty() ? "" : " 和 ") +
+               wb::cellAddress(e.lastColumnCell.row, e.lastColumnCell.col);
+    return "Excel 文件：" + path + "\r\r第一张工作表的已用区域" + (e.whole ? "有 " : "至少有 ") +
+           std::to_string(e.rows) + " 行、" + std::to_string(e.cols) + " 列（延伸到单元格 " + far +
            "），太大，无法列出！\r\r" +
            "请用 Excel 或 WPS "
            "删除已用区域中多余的行、列（或只把要选取的区域复制到一个新的文件中），" +
@@ -48,13 +52,18 @@ std::optional<SheetArea> ReadSheetArea(const std::string& path) {
         std::unique_ptr<wb::Workbook> book = wb::Workbook::open(path);
         book->activate(1);
         wb::Worksheet& sheet = book->sheet(1);
+        // The grid holds every cell of the used range; a range stretched by a stray cell,
+        // or a sheet of more rows than the grid takes, is refused as soon as its cells
+        // show it, before the sheet is read and before anything is made for it.
+        if (const std::optional<wb::UsedExtent> far = sheet.usedRangeBeyond(tooLargeForGrid)) {
+            ShowMsg(areaTooLargeText(path, *far));
+            return std::nullopt;
+        }
         SheetArea a;
         a.rows = sheet.usedRowCount();
         a.cols = sheet.usedColumnCount();
-        // The grid holds every cell of the used range; a range stretched by a stray cell is
-        // refused before anything is made for it.
-        if ((long long)(a.rows + 1) * (a.cols + 2) > kAreaGridCells) {
-            ShowMsg(areaTooLargeText(path, sheet, a.rows, a.cols));
+        if (tooLargeForGrid(a.rows, a.cols)) {
+            ShowMsg(areaTooLargeText(path, *sheet.usedRangeBeyond(tooLargeForGrid)));
             return std::nullopt;
         }
         for (int c = 1; c <= a.cols; ++c)

@@ -37,7 +37,9 @@ struct SheetArea {
 // range stretched by one stray cell at XFD1048576 would take hundreds of gigabytes.
 inline constexpr long long kAreaGridCells = 2000000;
 // Sheet 1 of the workbook; nullopt after the workbook layer's message, and after a refusal
-// naming the file and the cells that stretch its used range beyond kAreaGridCells.
+// naming the file and the cells that stretch its used range beyond kAreaGridCells. That
+// refusal comes as soon as the sheet's cells show the range too large, before the sheet is
+// read: a sheet of a few hundred thousand rows costs what finding its cells costs.
 std::optional<SheetArea> ReadSheetArea(const std::string& path);
 
 // The area grid: R data rows and C data columns (sheet row r in grid row r, column c in

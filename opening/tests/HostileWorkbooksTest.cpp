@@ -1,10 +1,11 @@
 // Small workbooks that took the imports and the sheet-area reader unbounded memory or time,
 // made as the users' were: a sound sheet with one stray cell at XFD1048576, a text doubled
 // forty times with & (a script's formulas, no results stored), a running total =SUM(L$2:Ln)
-// beside 20,000 lines. Each is imported, or refused naming the cell or the file, and a
-// refusal stores nothing. Besides them, the cells an import requires that hold an error value
-// are named as error values, not as empty cells, and a formula longer than a spreadsheet
-// takes is refused naming its cell.
+// beside 20,000 lines, a sheet of more rows than the area grid takes. Each is imported, or
+// refused naming the cell or the file, and a refusal stores nothing. Besides them, the cells
+// an import requires that hold an error value are named as error values, not as empty cells;
+// a formula longer than a spreadsheet takes, a text longer than a cell holds and a cell of a
+// shared formula without its first cell are refused naming their cell.
 #include <cmath>
 
 #include "ImportFixture.h"
@@ -279,4 +280,89 @@ TEST_F(HostileWorkbooks, AFormulaLongerThanASpreadsheetTakesIsRefusedNamingItsCe
               "工作表 Sheet1 的单元格 C3 中的公式长达 200000 个字符，超过了电子表格所允许的 8192 "
               "个字符，无法读取！");
     EXPECT_EQ(stores(), 0);
+}
+
+// A cell of a shared formula whose first cell (which alone holds the formula's text) the file
+// lacks, among the subjects or among the column names: the import names its cell and the
+// shared formula's index, not an empty formula, and stores nothing.
+TEST_F(HostileWorkbooks, ACellOfASharedFormulaWithoutItsFirstCellIsNamedByItsIndex) {
+    struct Case {
+        const char* what;
+        std::string sheetData;
+        std::string message;
+    };
+    const std::string advice =
+        " 的共享公式，但文件中缺少写有该公式的首格，公式和结果都无从得知，无法导入！\r\r"
+        "请用 Excel 或 WPS 打开该文件，在这一格重新输入公式或数值并保存，再导入。\r\r请检查：第 ";
+    const std::vector<Case> cases = {
+        {"a subject's name",
+         R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+         R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
+         R"(<row r="3"><c r="A3" t="s"><v>2</v></c><c r="B3"><f t="shared" si="4"/></c></row>)",
+         "Excel 文件第 3 行【名称】列属于编号为 4" + advice + "3 行"},
+        {"a column name",
+         R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>)"
+         R"(<c r="C1"><f t="shared" si="2"/></c></row>)"
+         R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)",
+         "Excel 文件第 1 行第 C 列属于编号为 2" + advice + "1 行"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        producer::Book b;
+        b.strings = {"类别", "名称", "单位", "甲公司"};
+        b.sheetData = c.sheetData;
+        const std::string path = (dir_ / "orphan.xlsx").string();
+        producer::write(path, b);
+        EXPECT_FALSE(ImportAuxSubjectsFromXls(path, kDb));
+        EXPECT_EQ(rec.lastText(), c.message);
+        EXPECT_EQ(stores(), 0);
+    }
+}
+
+// A sheet of 100,001 rows whose first row runs to column Y: more cells than the area grid
+// takes. The area reader refuses it as soon as its cells show it (at row 74,074, where the
+// grid would pass 2,000,000 cells), naming the range as at least so large, without reading
+// the rest: it read the whole sheet first.
+TEST_F(HostileWorkbooks, ASheetTooLargeForTheAreaGridIsRefusedBeforeItIsRead) {
+    producer::Book b;
+    b.sheetData = "<row r=\"1\">";
+    for (int c = 1; c <= 25; ++c)
+        b.sheetData +=
+            "<c r=\"" + wb::cellAddress(1, c) + "\"><v>" + std::to_string(c) + "</v></c>";
+    b.sheetData += "</row>";
+    for (int r = 2; r <= 100001; ++r)
+        b.sheetData += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                       "\"><v>" + std::to_string(r) + "</v></c></row>";
+    const std::string path = (dir_ / "large.xlsx").string();
+    producer::write(path, b);
+    EXPECT_FALSE(ReadSheetArea(path).has_value());
+    EXPECT_EQ(rec.lastText(),
+              "Excel 文件：" + path +
+                  "\r\r第一张工作表的已用区域至少有 74074 行、25 列（延伸到单元格 A74074 和 "
+                  "Y1），太大，无法列出！\r\r请用 Excel 或 WPS "
+                  "删除已用区域中多余的行、列（或只把要选取的区域复制到一个新的文件中），"
+                  "保存后再选取。");
+    // Within the grid, the same rows are listed.
+    b.sheetData.erase(b.sheetData.find("<row r=\"70001\">"));
+    producer::write(path, b);
+    const std::optional<SheetArea> area = ReadSheetArea(path);
+    ASSERT_TRUE(area) << rec.lastText();
+    EXPECT_EQ(area->rows, 70000);
+    EXPECT_EQ(area->cell(70000, 1), "70000");
+}
+
+// A text longer than a cell holds, stored in the file (40,000 characters of 摘要): the imports
+// and the area reader refuse the file alike, naming the sheet and the cell, and store nothing.
+TEST_F(HostileWorkbooks, AStoredTextLongerThanACellHoldsIsRefusedNamingItsCell) {
+    Sheet rows = {kVoucherHeader, voucherLine(1, "5", ""),
+                  voucherLine(2, "5", "", std::string(40000, 'x'))};
+    const std::string path = script("long.xlsx", rows);
+    const std::string refusal =
+        "工作表 Sheet1 的单元格 F3 中的文字长达 40000 个字，超过了电子表格一个单元格所能容纳的 "
+        "32767 个字，无法读取！";
+    EXPECT_FALSE(ImportVouchersFromXls(path, kDb));
+    EXPECT_EQ(rec.lastText(), refusal);
+    EXPECT_EQ(stores(), 0);
+    EXPECT_FALSE(ReadSheetArea(path).has_value());
+    EXPECT_EQ(rec.lastText(), refusal);
 }

@@ -220,3 +220,43 @@ TEST_F(ScriptFormulas, TheSheetAreaPickersTakeComputedFiguresAndRefuseUnknownOne
     EXPECT_EQ(rec.lastText().rfind("所选区域第4行、第2列的内容无法读取", 0), 0u);
     EXPECT_EQ(count("select count(*) from fzkmGL"), 0);
 }
+
+// A script's formulas over an empty cell (Z), as the spreadsheet computes them: an empty cell
+// is equal to "", nothing to &, so the import stores 10 and 50 and the summaries 销售 and 号
+// (it stored 20, 100, 销售0 and 0号), and the pickers show and store the same.
+TEST_F(ScriptFormulas, FormulasOverAnEmptyCellGiveWhatTheSpreadsheetShows) {
+    auto widened = [](std::vector<std::string> row, const std::string& y) {
+        row.resize(26);
+        row[24] = y;  // Y; Z stays empty
+        return row;
+    };
+    std::vector<std::string> first = voucherLine("=IF(Z2=\"\",Y2,Y2*2)", "", "");
+    first[5] = "=\"销售\"&Z2";
+    std::vector<std::string> second = voucherLine("", "=IF(Z3<>\"\",2,1)*50", "");
+    second[5] = "=Z3&\"号\"";
+    const std::string vouchers =
+        script("v.xlsx", {kVoucherHeader, widened(first, "10"), widened(second, "")});
+    ASSERT_TRUE(ImportVouchersFromXls(vouchers, kDb)) << rec.lastText();
+    EXPECT_EQ(rec.lastText().rfind("导入完毕！", 0), 0u) << rec.lastText();
+    EXPECT_EQ(rows("select * from pzGL order by XhinPzh", {}, {"zy", "jfJE", "dfJE"}),
+              (Rows{"销售|10|0", "号|0|50"}));
+
+    const std::optional<SheetArea> area = ReadSheetArea(
+        script("area.xlsx", {{"代码", "年初", "说明"},
+                             widened({"1001", "=IF(Z2=\"\",Y2,Y2*2)", "=\"销售\"&Z2"}, "10"),
+                             widened({"2001", "=IF(Z3<>\"\",2,1)*50", "=Z3&\"号\""}, "")}));
+    ASSERT_TRUE(area) << rec.lastText();
+    EXPECT_EQ(area->cell(2, 2), "10");
+    EXPECT_EQ(area->cell(3, 2), "50");
+    EXPECT_EQ(area->cell(2, 3), "销售");
+    EXPECT_EQ(area->cell(3, 3), "号");
+    PlainStringGrid grid(area->cols + 2, 1, 1, 1);
+    SheetAreaToGrid(*area, grid);
+    EXPECT_EQ(grid.cell(2, 2), "10");
+    EXPECT_EQ(grid.cell(3, 3), "号");
+    const BalancePickTarget accounts = {kDb, 2024, 4, 1, false, false, "", 0};
+    ASSERT_TRUE(StorePickedBalances(grid, {2, 3, 1, 2}, accounts, {}, true).written)
+        << rec.lastText();
+    EXPECT_EQ(stored(2024, 4),
+              (Rows{"1001|0|0|0|10|0|0|0|0|0|0|0", "2001|0|0|0|50|0|0|0|0|0|0|0"}));
+}

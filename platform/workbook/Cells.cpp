@@ -126,6 +126,27 @@ std::vector<CellPlace> Worksheet::cellsIn(int row1, int col1, int row2, int col2
     return out;
 }
 
+std::optional<UsedExtent> Worksheet::usedRangeBeyond(
+    const std::function<bool(int rows, int cols)>& tooLarge) const {
+    if (!d_->loaded) return d_->scanExtent(tooLarge);
+    d_->load();  // refused as it was when it was read
+    UsedExtent e;
+    e.rows = usedRowCount();
+    e.cols = usedColumnCount();
+    if (!tooLarge(e.rows, e.cols)) return std::nullopt;
+    for (auto it = d_->rows.lower_bound(e.rows); it != d_->rows.end(); ++it)
+        if (!it->second.cells.empty()) {
+            e.lastRowCell = {it->first, it->second.cells.front().col};
+            break;
+        }
+    for (const auto& [r, row] : d_->rows)
+        if (!row.cells.empty() && row.cells.back().col == e.cols) {
+            e.lastColumnCell = {r, e.cols};
+            break;
+        }
+    return e;
+}
+
 std::optional<std::string> Worksheet::tryValue(int row, int col) const {
     d_->load();
     const CellData* c = d_->findCell(row, col);
@@ -153,9 +174,15 @@ std::optional<std::string> Worksheet::tryValue(int row, int col) const {
 std::string Worksheet::value(int row, int col) const {
     auto v = tryValue(row, col);
     if (v) return *v;
-    if (kind(row, col) == CellKind::Unknown)
+    if (kind(row, col) == CellKind::Unknown) {
+        if (const std::optional<int> si = orphanSharedFormula(row, col))
+            throw CellValueError("单元格 " + cellAddress(row, col) + " 属于编号为 " +
+                                 std::to_string(*si) +
+                                 " 的共享公式，但文件中缺少写有该公式的首格，公式和结果都无从得知，"
+                                 "无法读取");
         throw CellValueError("单元格 " + cellAddress(row, col) + " 的公式 " + formula(row, col) +
                              " 没有存下结果，也无法计算，无法读取");
+    }
     throw CellValueError("单元格 " + cellAddress(row, col) + " 的值是错误值，无法读取");
 }
 
@@ -194,6 +221,18 @@ std::string Worksheet::formula(int row, int col) const {
     } catch (const WorkbookError&) {
         return "=#REF!";
     }
+}
+
+std::optional<int> Worksheet::orphanSharedFormula(int row, int col) const {
+    d_->load();
+    const CellData* c = d_->findCell(row, col);
+    if (!c || !c->hasFormula || c->ex().fType != "shared" || !c->formula.empty()) return {};
+    try {
+        if (!d_->book->formulaText(*d_, row, *c).empty()) return {};
+    } catch (const WorkbookError&) {
+        return {};  // the first cell is there; its formula only leaves the sheet here
+    }
+    return c->ex().fSi;
 }
 
 void Worksheet::setValue(int row, int col, std::string_view text) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/text/Number.h"
@@ -653,6 +655,83 @@ int buildTree(const std::vector<Compiled>& toks, std::vector<Node>& nodes) {
 
 bool isError(const FValue& v) { return v.type == FValue::Err; }
 
+// Whether a and b agree to 15 significant digits, all the spreadsheet keeps of a number:
+// 0.1+0.2 (0.30000000000000004) is 0.3 to it. Numbers further apart than a unit of the
+// 15th digit of the larger cannot round alike, which is nearly every pair compared, so
+// only the few closer ones are rounded.
+bool sameTo15(double a, double b) {
+    if (a == b) return true;
+    if (!(std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)))) return false;
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.14e", a);
+    std::snprintf(y, sizeof y, "%.14e", b);
+    return std::strcmp(x, y) == 0;
+}
+
+// -1, 0 or 1 as a is below, equal to (to 15 digits) or above b. Rounding keeps the order,
+// so numbers that do not round alike are ordered as they are.
+int compareNumbers(double a, double b) { return sameTo15(a, b) ? 0 : a < b ? -1 : 1; }
+
+// a + b, exactly 0 where a and -b agree to 15 digits: what is left of cancelling them
+// (3.3-1.1*3 leaves 4.4E-16) is no figure the spreadsheet shows or compares.
+double added(double a, double b) {
+    const double r = a + b;
+    if (r != 0 && (a < 0) != (b < 0) &&
+        std::fabs(r) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)) && sameTo15(a, -b))
+        return 0;
+    return r;
+}
+
+// A text as arithmetic reads it, as the spreadsheet reads the same text typed into a
+// cell: blanks around, a sign, digits with thousands separators in groups of three, a
+// point, an exponent or else a trailing percent sign. nullopt for anything else, the
+// empty text and a lone point among them.
+std::optional<double> textNumber(std::string_view text) {
+    auto trim = [](std::string_view t) {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+        return t;
+    };
+    std::string_view t = trim(text);
+    bool percent = false;
+    if (!t.empty() && t.back() == '%') {
+        percent = true;
+        t = trim(t.substr(0, t.size() - 1));
+    }
+    if (t.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
+    if (percent && t.find_first_of("eE") != std::string_view::npos) return std::nullopt;
+    std::string plain;
+    if (t.find(',') != std::string_view::npos) {
+        // Separators only among the whole part's digits, every group after the first of
+        // three digits.
+        size_t i = t[0] == '+' || t[0] == '-' ? 1 : 0;
+        const size_t end = std::min(t.find_first_of(".eE"), t.size());
+        plain.assign(t.substr(0, i));
+        size_t group = 0;
+        bool grouped = false;
+        for (; i < end; ++i) {
+            const char c = t[i];
+            if (c == ',') {
+                if (group == 0 || (grouped && group != 3) || (!grouped && group > 3))
+                    return std::nullopt;
+                grouped = true;
+                group = 0;
+            } else if (c >= '0' && c <= '9') {
+                plain += c;
+                ++group;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (group != 3) return std::nullopt;
+        plain.append(t.substr(end));
+        t = plain;
+    }
+    std::optional<double> n = num::parse(t);
+    if (n && percent) *n /= 100;
+    return n;
+}
+
 FValue toNumber(const FValue& v) {
     switch (v.type) {
         case FValue::Blank:
@@ -663,8 +742,7 @@ FValue toNumber(const FValue& v) {
         case FValue::Err:
             return v;
         case FValue::Str: {
-            auto n = num::parse(v.str);
-            if (n && !v.str.empty()) return FValue::number(*n);
+            if (auto n = textNumber(v.str)) return FValue::number(*n);
             return FValue::error("#VALUE!");
         }
     }
@@ -709,9 +787,9 @@ bool compared(int c, char op) {
 }
 
 FValue compare(FValue a, FValue b, char op) {
-    // Two numbers, which is what nearly every comparison is, are compared as they are.
+    // Two numbers, which is what nearly every comparison is, are compared at once.
     if (a.type == FValue::Num && b.type == FValue::Num)
-        return FValue::boolean(compared(a.num < b.num ? -1 : a.num > b.num ? 1 : 0, op));
+        return FValue::boolean(compared(compareNumbers(a.num, b.num), op));
     if (isError(a)) return a;
     if (isError(b)) return b;
     if (a.type == FValue::Blank)
@@ -729,7 +807,7 @@ FValue compare(FValue a, FValue b, char op) {
         std::string x = upper(a.str), y = upper(b.str);
         c = x < y ? -1 : x > y ? 1 : 0;
     } else {
-        c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        c = compareNumbers(a.num, b.num);
     }
     return FValue::boolean(compared(c, op));
 }
@@ -752,10 +830,10 @@ FValue arith(const FValue& x, const FValue& y, char op) {
     double r = 0;
     switch (op) {
         case '+':
-            r = an + bn;
+            r = added(an, bn);
             break;
         case '-':
-            r = an - bn;
+            r = added(an, -bn);
             break;
         case '*':
             r = an * bn;
@@ -786,11 +864,15 @@ struct Walker {
         if (!r) throw Unsupported{};
         return *r;
     }
+    // A cell's value as a reference hands it on: an empty cell stays empty until an
+    // operator takes it.
     FValue cellValue(int tok) {
         const RangeRef r = rangeOf(tok);
         if (r.wholeRows || r.wholeColumns || r.row1 != r.row2 || r.col1 != r.col2)
             throw Unsupported{};  // implicit intersection is not ours
-        return ctx.cell(toks[size_t(tok)].sheet, r.row1, r.col1);
+        FValue v = ctx.cell(toks[size_t(tok)].sheet, r.row1, r.col1);
+        v.byReference = true;
+        return v;
     }
 
     FValue eval(int at) {
@@ -798,11 +880,8 @@ struct Walker {
         switch (n.kind) {
             case Node::Const:
                 return n.value;
-            case Node::Ref: {
-                FValue v = cellValue(n.ref);
-                if (v.type == FValue::Blank) v = FValue::number(0);
-                return v;
-            }
+            case Node::Ref:
+                return cellValue(n.ref);
             case Node::Neg: {
                 FValue v = toNumber(eval(n.a));
                 if (isError(v)) return v;
@@ -850,10 +929,8 @@ struct Walker {
                 return FValue::number(0);
             case Node::Arg::Value:
                 return std::move(vals[i]);  // each argument is taken once
-            case Node::Arg::Range: {
-                FValue v = cellValue(a.at);
-                return v.type == FValue::Blank ? FValue::number(0) : v;
-            }
+            case Node::Arg::Range:
+                return cellValue(a.at);
         }
         return {};
     }
@@ -949,6 +1026,10 @@ struct Walker {
                     }
                 });
                 if (bad) return err;
+            } else if (vals[i].byReference) {
+                // A cell reached by reference counts as a range's cell does.
+                if (vals[i].type == FValue::Err) return vals[i];
+                if (vals[i].type == FValue::Num) take(vals[i].num);
             } else {
                 FValue v = toNumber(vals[i]);
                 if (isError(v)) return v;
@@ -963,7 +1044,11 @@ std::optional<FValue> run(const std::vector<Compiled>& toks, const std::vector<N
                           int root, int row, int col, const FormulaContext& ctx) {
     if (root < 0) return std::nullopt;
     try {
-        return Walker{toks, nodes, ctx, row, col}.eval(root);
+        FValue v = Walker{toks, nodes, ctx, row, col}.eval(root);
+        // A formula that is an empty cell (=Z2) shows 0.
+        if (v.type == FValue::Blank) return FValue::number(0);
+        v.byReference = false;
+        return v;
     } catch (const Unsupported&) {
         return std::nullopt;
     } catch (const WorkbookError&) {
@@ -998,8 +1083,16 @@ bool numericTree(const std::vector<Compiled>& toks, const std::vector<Node>& nod
                 const bool aggregate = n.fn == Fn::Sum || n.fn == Fn::Min || n.fn == Fn::Max;
                 if (!aggregate && n.fn != Fn::If && n.fn != Fn::Abs && n.fn != Fn::Round)
                     return false;
-                for (const Node::Arg& a : n.args)
+                for (const Node::Arg& a : n.args) {
                     if (a.kind == Node::Arg::Range && (aggregate || !ownSheet(a.at))) return false;
+                    // A sum's argument that may hand on a cell by reference ((A1), an IF)
+                    // counts as that cell does, which only the long way tells.
+                    if (aggregate && a.kind == Node::Arg::Value) {
+                        const Node& v = nodes[size_t(a.at)];
+                        if (v.kind == Node::Ref || (v.kind == Node::Call && v.fn == Fn::If))
+                            return false;
+                    }
+                }
                 break;
             }
         }
@@ -1029,13 +1122,21 @@ public:
         auto cell = [&](int tok) -> V {
             const auto r = placeRef(toks[size_t(tok)], row, col);
             double d = 0;
-            bool isBool = false;
+            FormulaShapes::Plain kind = FormulaShapes::Plain::Empty;
             if (!r || r->wholeRows || r->wholeColumns || r->row1 != r->row2 || r->col1 != r->col2 ||
-                !read(self, r->row1, r->col1, d, isBool)) {
+                !read(self, r->row1, r->col1, d, kind)) {
                 ok = false;
                 return error();
             }
-            return isBool ? V{V::Bool, d != 0 ? 1.0 : 0.0} : number(d);
+            switch (kind) {
+                case FormulaShapes::Plain::Truth:
+                    return V{V::Bool, d != 0 ? 1.0 : 0.0};
+                case FormulaShapes::Plain::Empty:
+                    return V{V::Blank, 0};
+                case FormulaShapes::Plain::Number:
+                    break;
+            }
+            return number(d);
         };
         auto taken = [&](const V& v) { return v.kind == V::Lazy ? cell(int(v.num)) : v; };
         for (const Step& s : steps_) {
@@ -1131,13 +1232,15 @@ public:
         if (sp != 1) return std::nullopt;
         const V v = st[0];
         if (v.kind == V::Err || v.kind == V::Lazy) return std::nullopt;
+        // An empty cell as the value (=Z2, an IF's branch) is 0, its num.
         return v.kind == V::Bool ? FValue::boolean(v.num != 0) : FValue::number(v.num);
     }
 
 private:
     static constexpr int StackSize = 32;
     struct V {
-        enum Kind : uint8_t { Num, Bool, Err, Lazy } kind = Num;
+        // Blank: an empty cell (num 0), which a comparison with a truth value takes as FALSE.
+        enum Kind : uint8_t { Num, Bool, Blank, Err, Lazy } kind = Num;
         double num = 0;  // Lazy: the reference's token
     };
     struct Step {
@@ -1167,10 +1270,10 @@ private:
         double r = 0;
         switch (op) {
             case '+':
-                r = a.num + b.num;
+                r = added(a.num, b.num);
                 break;
             case '-':
-                r = a.num - b.num;
+                r = added(a.num, -b.num);
                 break;
             case '*':
                 r = a.num * b.num;
@@ -1188,12 +1291,15 @@ private:
     }
     static V compare(V a, V b, char op) {
         if (a.kind == V::Num && b.kind == V::Num)
-            return {V::Bool, compared(a.num < b.num ? -1 : a.num > b.num ? 1 : 0, op) ? 1.0 : 0.0};
+            return {V::Bool, compared(compareNumbers(a.num, b.num), op) ? 1.0 : 0.0};
         if (a.kind == V::Err) return a;
         if (b.kind == V::Err) return b;
+        // An empty cell is FALSE beside a truth value and 0 beside anything else.
+        if (a.kind == V::Blank) a.kind = b.kind == V::Bool ? V::Bool : V::Num;
+        if (b.kind == V::Blank) b.kind = a.kind == V::Bool ? V::Bool : V::Num;
         // A number sorts before a truth value.
         const int ra = a.kind == V::Num ? 0 : 2, rb = b.kind == V::Num ? 0 : 2;
-        const int c = ra != rb ? (ra < rb ? -1 : 1) : a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        const int c = ra != rb ? (ra < rb ? -1 : 1) : compareNumbers(a.num, b.num);
         return {V::Bool, compared(c, op) ? 1.0 : 0.0};
     }
     void push(Step s, int change) {

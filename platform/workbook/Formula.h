@@ -2,7 +2,33 @@
 // The small formula language the program writes itself: numbers, text in quotes, TRUE
 // and FALSE, cell and range references (optionally Sheet!), + - * / ^ & and the
 // comparisons, SUM, IF, ROUND, ABS, MIN, MAX. Used to store a computed value beside the
-// formulas we write, so readers that do not recalculate still see the right figures.
+// formulas we write, so readers that do not recalculate still see the right figures, and
+// to compute the formulas a script wrote without their results.
+//
+// Values follow the spreadsheet's rules, so that what is computed here is what the
+// spreadsheet shows for the same file:
+// - An empty cell is nothing until an operator takes it: "" to & and to a comparison with
+//   text, FALSE to a comparison with a truth value, 0 to arithmetic and to a comparison
+//   with a number; SUM, MIN and MAX pass it over. A formula whose value is an empty cell
+//   (=Z2) is 0. A cell holding the empty text (a formula giving "") is text, not empty:
+//   ""+1 is #VALUE!, and ="" compared with 0 is FALSE.
+// - Numbers are compared to 15 significant digits, the most the spreadsheet keeps: two
+//   numbers are equal when they agree once each is rounded to 15 significant digits
+//   (0.1+0.2=0.3 is TRUE), and <, >, <= and >= order them so. The difference of two
+//   numbers equal so, or the sum of two such of opposite sign, is exactly 0 (3.3-1.1*3
+//   is 0, not 4.4E-16).
+// - Text is compared without regard to ASCII case; numbers sort before text, text before
+//   truth values; a text is never equal to a number ("1"=1 is FALSE).
+// - Text in arithmetic is read as the spreadsheet reads typed text: blanks around, a sign,
+//   thousands separators in groups of three, a decimal point, an exponent or else a
+//   trailing percent sign ("1,234.5", "50%"); anything else is #VALUE!.
+// - A cell reached by reference (a lone reference, one in parentheses, an IF's branch that
+//   is one) is taken by SUM, MIN and MAX only when it holds a number, as a range's cells
+//   are; a value written among their arguments counts when it reads as a number (TRUE is
+//   1, "3" is 3, "x" is #VALUE!).
+// - The first error met, left to right, is the value; IF's value is its condition's error
+//   or the branch it takes, whatever the other branch holds.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +45,9 @@ struct FValue {
     enum Type { Blank, Num, Str, Bool, Err } type = Blank;
     double num = 0;
     std::string str;  // text, or the error code ("#DIV/0!") for Err
+    // Read from a cell by reference, and handed on as it is (a lone reference, an IF's
+    // branch): SUM, MIN and MAX take such a value as a range's cell, a number only.
+    bool byReference = false;
     static FValue number(double v) { return {Num, v, {}}; }
     static FValue text(std::string s) { return {Str, 0, std::move(s)}; }
     static FValue boolean(bool b) { return {Bool, b ? 1.0 : 0.0, {}}; }
@@ -86,9 +115,11 @@ public:
     // The value of the shape at (row, col), as evaluateFormula gives it for the formula
     // the cell holds.
     std::optional<FValue> evaluate(int shape, int row, int col, const FormulaContext& ctx) const;
+    // What a cell holds as evaluateNumbers reads it.
+    enum class Plain : uint8_t { Empty, Number, Truth };
     // A cell as evaluateNumbers reads it: false where it holds anything but a number, a
-    // truth value (isBool) or nothing (text, an error, a formula).
-    using NumberReader = bool (*)(void* self, int row, int col, double& num, bool& isBool);
+    // truth value (num 1 or 0) or nothing (text, an error, a formula).
+    using NumberReader = bool (*)(void* self, int row, int col, double& num, Plain& kind);
     // evaluate's value, made the quick way where the shape is arithmetic, comparisons,
     // IF, ABS, ROUND, SUM, MIN and MAX over single cells of its own sheet that read holds
     // as numbers. nullopt where it is not such a shape, a cell holds something else or

@@ -345,6 +345,8 @@ struct Worksheet::Impl {
     double defaultColWidth = 8.38;
 
     void load();
+    // Worksheet::usedRangeBeyond from the part's text, without reading the sheet.
+    std::optional<UsedExtent> scanExtent(const std::function<bool(int, int)>& tooLarge) const;
     void write(detail::PartOut& out);  // the part's text, a piece at a time
     void touch();
     std::string loadError;  // why the part could not be read

@@ -27,11 +27,11 @@ using namespace detail;
 
 namespace {
 
-// A cell as evaluateNumbers takes it: a number, a truth value (isBool) or nothing (no
-// cell) as written; false for a formula or anything else, which go the long way.
-bool plainNumber(const CellData* o, double& num, bool& isBool) {
+// A cell as evaluateNumbers takes it: a number, a truth value or nothing (no cell) as
+// written; false for a formula or anything else, which go the long way.
+bool plainNumber(const CellData* o, double& num, FormulaShapes::Plain& kind) {
     num = 0;
-    isBool = false;
+    kind = FormulaShapes::Plain::Empty;
     if (!o) return true;
     if (o->hasFormula) return false;
     switch (o->type) {
@@ -39,10 +39,11 @@ bool plainNumber(const CellData* o, double& num, bool& isBool) {
             return true;
         case CellData::Num:
             num = o->num;
+            kind = FormulaShapes::Plain::Number;
             return true;
         case CellData::Bool:
             num = o->num != 0 ? 1 : 0;
-            isBool = true;
+            kind = FormulaShapes::Plain::Truth;
             return true;
         default:
             return false;
@@ -440,9 +441,9 @@ private:
 
     // A cell of readSheet_ as evaluateNumbers takes it: a number, a truth value or nothing,
     // written rather than computed (a formula goes the long way, in order).
-    static bool readNumber(void* self, int r, int c, double& num, bool& isBool) {
+    static bool readNumber(void* self, int r, int c, double& num, FormulaShapes::Plain& kind) {
         auto& e = *static_cast<Evaluator*>(self);
-        return plainNumber(e.findCell(*e.readSheet_, r, c), num, isBool);
+        return plainNumber(e.findCell(*e.readSheet_, r, c), num, kind);
     }
     Worksheet::Impl* readSheet_ = nullptr;
 
@@ -644,15 +645,15 @@ struct PlainReader {
     const Worksheet::Impl* sheet = nullptr;
     const RowData* row = nullptr;
     int rowNumber = 0;
-    static bool read(void* self, int r, int c, double& num, bool& isBool) {
+    static bool read(void* self, int r, int c, double& num, FormulaShapes::Plain& kind) {
         auto& me = *static_cast<PlainReader*>(self);
         if (!me.row || r != me.rowNumber) {
             auto it = me.sheet->rows.find(r);
-            if (it == me.sheet->rows.end()) return plainNumber(nullptr, num, isBool);
+            if (it == me.sheet->rows.end()) return plainNumber(nullptr, num, kind);
             me.row = &it->second;
             me.rowNumber = r;
         }
-        return plainNumber(me.row->find(c), num, isBool);
+        return plainNumber(me.row->find(c), num, kind);
     }
 };
 

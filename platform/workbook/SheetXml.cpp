@@ -109,6 +109,187 @@ void Worksheet::Impl::load() {
     }
 }
 
+namespace {
+
+// The elements of a sheet's text, start and end tags with their depth, read without making
+// a document of them: enough to find where its cells stand. Text, comments, processing
+// instructions and character data are passed over; false where the text is no XML it knows.
+class TagScanner {
+public:
+    explicit TagScanner(std::string_view text) : s_(text) {}
+    struct Tag {
+        std::string_view name;   // local name
+        std::string_view attrs;  // the text between the name and the tag's end
+        bool end = false;        // </name>
+        bool empty = false;      // <name/>
+        int depth = 0;           // of the element: the root is 0
+    };
+    // The next tag; false at the end of the text or where it cannot be read.
+    bool next(Tag& tag) {
+        for (;;) {
+            const size_t lt = s_.find('<', at_);
+            if (lt == std::string_view::npos) return false;
+            at_ = lt + 1;
+            if (rest().starts_with("!--")) {
+                if (!skipPast("-->")) return false;
+            } else if (rest().starts_with("![CDATA[")) {
+                if (!skipPast("]]>")) return false;
+            } else if (rest().starts_with("?")) {
+                if (!skipPast("?>")) return false;
+            } else if (rest().starts_with("!")) {
+                if (!skipPast(">")) return false;  // a declaration, without inner markup
+            } else {
+                return tagAt(tag);
+            }
+        }
+    }
+
+private:
+    std::string_view rest() const { return s_.substr(at_); }
+    bool skipPast(std::string_view end) {
+        const size_t e = s_.find(end, at_);
+        if (e == std::string_view::npos) return false;
+        at_ = e + end.size();
+        return true;
+    }
+    bool tagAt(Tag& tag) {
+        tag.end = at_ < s_.size() && s_[at_] == '/';
+        if (tag.end) ++at_;
+        const size_t nameStart = at_;
+        while (at_ < s_.size() && !std::strchr(" \t\r\n/>", s_[at_])) ++at_;
+        std::string_view name = s_.substr(nameStart, at_ - nameStart);
+        if (name.empty()) return false;
+        if (const size_t colon = name.find(':'); colon != std::string_view::npos)
+            name.remove_prefix(colon + 1);
+        tag.name = name;
+        // The attributes run to the first '>' outside a quoted value.
+        const size_t attrStart = at_;
+        char quote = 0;
+        for (; at_ < s_.size(); ++at_) {
+            const char c = s_[at_];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (at_ >= s_.size()) return false;
+        tag.empty = !tag.end && at_ > attrStart && s_[at_ - 1] == '/';
+        tag.attrs = s_.substr(attrStart, at_ - attrStart - (tag.empty ? 1 : 0));
+        ++at_;
+        if (tag.end) {
+            if (--depth_ < 0) return false;
+            tag.depth = depth_;
+        } else {
+            tag.depth = depth_;
+            if (!tag.empty) ++depth_;
+        }
+        return true;
+    }
+    std::string_view s_;
+    size_t at_ = 0;
+    int depth_ = 0;
+};
+
+// The value of the attribute `name` among a tag's attributes; false where it has none or
+// it holds a reference to an entity (no address does).
+bool attributeValue(std::string_view attrs, std::string_view name, std::string_view& value) {
+    size_t i = 0;
+    while (i < attrs.size()) {
+        while (i < attrs.size() && std::strchr(" \t\r\n", attrs[i])) ++i;
+        const size_t nameStart = i;
+        while (i < attrs.size() && !std::strchr(" \t\r\n=", attrs[i])) ++i;
+        const std::string_view n = attrs.substr(nameStart, i - nameStart);
+        while (i < attrs.size() && attrs[i] != '"' && attrs[i] != '\'') ++i;
+        if (i >= attrs.size()) return false;
+        const char quote = attrs[i++];
+        const size_t end = attrs.find(quote, i);
+        if (end == std::string_view::npos) return false;
+        if (n == name) {
+            value = attrs.substr(i, end - i);
+            return value.find('&') == std::string_view::npos;
+        }
+        i = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<UsedExtent> Worksheet::Impl::scanExtent(
+    const std::function<bool(int, int)>& tooLarge) const {
+    // Read as read() reads the part: every element child of the first sheetData of a
+    // worksheet is a row, every element child of a row a cell.
+    TagScanner scan(book->pkg.get(part));
+    TagScanner::Tag tag;
+    if (!scan.next(tag) || tag.end || tag.name != "worksheet" || tag.empty) return std::nullopt;
+    int dataDepth = -1;
+    while (scan.next(tag)) {
+        if (tag.depth == 1 && !tag.end && tag.name == "sheetData") {
+            if (tag.empty) return std::nullopt;
+            dataDepth = 1;
+            break;
+        }
+    }
+    if (dataDepth < 0) return std::nullopt;
+    UsedExtent e;
+    e.rows = e.cols = 0;
+    bool beyond = false;
+    int rowNo = 0, lastRow = 0, lastCol = 0;
+    while (scan.next(tag)) {
+        if (tag.end) {
+            if (tag.depth == dataDepth) break;  // </sheetData>
+            continue;
+        }
+        if (tag.depth == dataDepth + 1) {
+            std::string_view r;
+            if (attributeValue(tag.attrs, "r", r)) {
+                const std::string digits(r);
+                rowNo = rowNumber(digits.c_str());
+                if (rowNo < 1) return std::nullopt;
+            } else {
+                rowNo = lastRow + 1;
+                if (rowNo > MaxRows) return std::nullopt;
+            }
+            lastRow = rowNo;
+            lastCol = 0;
+            continue;
+        }
+        if (tag.depth != dataDepth + 2) continue;
+        int col = lastCol + 1;
+        std::string_view r;
+        if (attributeValue(tag.attrs, "r", r)) {
+            const std::optional<RangeRef> ref =
+                r.find(':') == std::string_view::npos ? parseRange(r) : std::nullopt;
+            if (!ref || ref->wholeRows || ref->wholeColumns) return std::nullopt;
+            col = ref->col1;
+        }
+        if (col > MaxColumns) return std::nullopt;
+        lastCol = col;
+        if (beyond) {
+            e.whole = false;  // a cell more: the range may grow yet
+            break;
+        }
+        if (rowNo > e.rows) {
+            e.rows = rowNo;
+            e.lastRowCell = {rowNo, col};
+        } else if (rowNo == e.rows && col < e.lastRowCell.col) {
+            e.lastRowCell.col = col;
+        }
+        if (col > e.cols) {
+            e.cols = col;
+            e.lastColumnCell = {rowNo, col};
+        } else if (col == e.cols && rowNo < e.lastColumnCell.row) {
+            e.lastColumnCell.row = rowNo;
+        }
+        beyond = tooLarge(e.rows, e.cols);
+    }
+    if (!beyond) return std::nullopt;
+    return e;
+}
+
 void Worksheet::Impl::read() {
     detail::loadXml(doc, book->pkg.get(part), part);
     pugi::xml_node r = root();

@@ -27,6 +27,7 @@
 // a namespace prefix, the strict namespaces, dates counted from 1904, package entries
 // named with backslashes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -91,6 +92,15 @@ std::string rangeAddress(const RangeRef& r);
 struct CellPlace {
     int row = 0, col = 0;
     bool operator==(const CellPlace&) const = default;
+};
+
+// How far a sheet's cells reach: its used range counted from A1, and the cells that stretch
+// it (the first cell of its last row, the first cell of its last column). Where whole is
+// false, cells followed that were not looked at: the range is at least this large.
+struct UsedExtent {
+    int rows = 1, cols = 1;
+    CellPlace lastRowCell, lastColumnCell;
+    bool whole = true;
 };
 
 struct Rgb {
@@ -269,6 +279,14 @@ public:
     // rather than the rectangle: one stray cell at XFD1048576 makes the used range 17
     // billion cells, while the file holds a few.
     std::vector<CellPlace> cellsIn(int row1, int col1, int row2, int col2) const;
+    // The used range where tooLarge(rows, columns) holds for it; nullopt where it does not.
+    // A sheet not read yet is not read for it: its cells are looked for in the sheet's text
+    // only, up to the first that makes the range too large and the next one (which tells
+    // whether the range may grow further), so a reader that refuses large sheets spends
+    // neither the memory nor the time of reading one. nullopt also where the text cannot
+    // tell (a row or cell address no sheet has): reading the sheet then refuses it.
+    std::optional<UsedExtent> usedRangeBeyond(
+        const std::function<bool(int rows, int cols)>& tooLarge) const;
 
     // Value as text (see the file comment). Empty cells give "". Throws CellValueError
     // for an error cell and for a formula of unknown result.
@@ -281,6 +299,10 @@ public:
     CellKind kind(int row, int col) const;
     // Formula text with its leading "=", or "" for a cell without a formula.
     std::string formula(int row, int col) const;
+    // The index of the shared formula the cell belongs to when the sheet lacks the group's
+    // first cell, which alone holds the formula's text (formula() then gives ""); nullopt
+    // for any other cell.
+    std::optional<int> orphanSharedFormula(int row, int col) const;
 
     // Typed text, as the spreadsheet takes a text assigned to a cell's Value.
     void setValue(int row, int col, std::string_view text);

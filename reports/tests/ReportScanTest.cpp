@@ -14,6 +14,7 @@
 #include "EngineFixture.h"
 #include "platform/workbook/Convert.h"
 #include "reports/ReportWorkbooks.h"
+#include "testsupport/ProducerFixtures.h"
 
 namespace {
 
@@ -246,6 +247,34 @@ TEST_F(ReportScanTest, AStrayCellFarOutCostsWhatTheSheetHolds) {
     EXPECT_EQ(progress.area, std::numeric_limits<int>::max());
     EXPECT_EQ(progress.done, int64_t(wb::MaxRows) * wb::MaxColumns);
     EXPECT_LT(progress.calls, 100000);
+}
+
+// The user's own formulas beside the cells the scan fills keep the results the spreadsheet
+// would give them: a value "0" leaves its cell empty, and an empty cell is equal to "" and
+// nothing to & (the saved report held 0 and "合计0" beside it).
+TEST_F(ReportScanTest, TheUsersFormulasOverAnEmptiedCellAreComputedAsTheSpreadsheetDoes) {
+    const std::string path = temp_.file("user.xlsx");
+    producer::Book b;
+    b.sheetData = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>?0</t></is></c>)"
+                  R"(<c r="B1" t="str"><f>IF(A1="","无",A1*2)</f><v>旧</v></c>)"
+                  R"(<c r="C1" t="str"><f>"合计"&amp;A1</f><v>旧</v></c></row>)"
+                  R"(<row r="2"><c r="A2" t="inlineStr"><is><t>?1+2</t></is></c>)"
+                  R"(<c r="B2" t="str"><f>IF(A2="","无",A2*2)</f><v>旧</v></c>)"
+                  R"(<c r="C2" t="str"><f>"合计"&amp;A2</f><v>旧</v></c></row>)";
+    producer::write(path, b);
+    prepare();
+    auto book = wb::Workbook::open(path);
+    std::string error;
+    ASSERT_EQ(ScanReportSheets(engine_, *book, ScanSheets::First, nullptr, error), ScanResult::Done)
+        << error;
+    auto saved = wb::Workbook::open(path);
+    wb::Worksheet& ws = saved->sheet(1);
+    EXPECT_EQ(ws.kind(1, 1), wb::CellKind::Empty);
+    EXPECT_EQ(ws.value(1, 2), "无");
+    EXPECT_EQ(ws.value(1, 3), "合计");
+    EXPECT_EQ(ws.value(2, 1), "3");
+    EXPECT_EQ(ws.value(2, 2), "6");
+    EXPECT_EQ(ws.value(2, 3), "合计3");
 }
 
 // A scan that stops midway leaves the report as it was and hands back, unsaved, the

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,89 @@ TEST(Bounds, AStrayCellStretchesTheUsedRangeButNotWhatIsWalked) {
     EXPECT_TRUE(ws.cellsIn(4, 1, MaxRows - 1, MaxColumns).empty());
     EXPECT_EQ(ws.value(MaxRows, MaxColumns), "x");
     EXPECT_EQ(ws.value(3, 2), "32");
+}
+
+// How far a sheet's cells reach, told from its text before it is read: the scan stops at the
+// first cell that makes the range too large for the reader, and says whether another cell
+// follows; what the text holds besides cells (comments, character data that look like cells,
+// a quoted ">") is passed over. Read, the sheet tells the whole range the same way.
+TEST(Bounds, ARangeTooLargeIsToldFromTheSheetsTextBeforeItIsRead) {
+    TempDir dir;
+    const std::string path = dir.file("extent.xlsx");
+    // A1 B1 C1; B2 (a text holding what looks like a cell); D4; A6.
+    const std::string sheet =
+        R"(<sheetData><row r="1"><c r="A1" s="0" x="a>b"><v>1</v></c><c r="B1"><v>2</v></c>)"
+        R"(<c r="C1"><v>3</v></c></row><!-- <row r="9"><c r="XFD9"/></row> -->)"
+        R"(<row r="2"><c r="B2" t="inlineStr"><is><t><![CDATA[<c r="XFD2"/>]]></t></is></c></row>)"
+        R"(<row r="4" spans="1:4"><c r="D4"><v>4</v></c></row><row r="6"><c r="A6"><v>6</v></c></row>)"
+        R"(</sheetData>)";
+    hostile::withSheet(path, sheet);
+    struct Case {
+        const char* what;
+        std::function<bool(int, int)> tooLarge;
+        std::optional<UsedExtent> told;
+    } cases[] = {
+        {"never too large", [](int, int) { return false; }, std::nullopt},
+        {"from row 2", [](int rows, int) { return rows >= 2; },
+         UsedExtent{2, 3, {2, 2}, {1, 3}, false}},
+        {"from column 4", [](int, int cols) { return cols >= 4; },
+         UsedExtent{4, 4, {4, 4}, {4, 4}, false}},
+        {"from row 6, the last cell", [](int rows, int) { return rows >= 6; },
+         UsedExtent{6, 4, {6, 1}, {4, 4}, true}},
+    };
+    auto same = [](const std::optional<UsedExtent>& a, const std::optional<UsedExtent>& b) {
+        if (!a || !b) return a.has_value() == b.has_value();
+        return a->rows == b->rows && a->cols == b->cols && a->lastRowCell == b->lastRowCell &&
+               a->lastColumnCell == b->lastColumnCell && a->whole == b->whole;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = Workbook::open(path);
+        EXPECT_TRUE(same(book->sheet(1).usedRangeBeyond(c.tooLarge), c.told));
+        // The sheet is read afterwards as ever.
+        EXPECT_EQ(book->sheet(1).value(4, 4), "4");
+    }
+    auto book = Workbook::open(path);
+    Worksheet& ws = book->sheet(1);
+    EXPECT_EQ(ws.usedRowCount(), 6);
+    EXPECT_EQ(ws.value(2, 2), "<c r=\"XFD2\"/>");
+    EXPECT_TRUE(same(ws.usedRangeBeyond([](int rows, int) { return rows >= 2; }),
+                     UsedExtent{6, 4, {6, 1}, {4, 4}, true}));
+    EXPECT_FALSE(ws.usedRangeBeyond([](int rows, int) { return rows > 6; }));
+    // A row or cell address no sheet has is left to the reading, which refuses it.
+    for (const char* bad :
+         {R"(<sheetData><row r="0"><c r="A1"><v>1</v></c></row></sheetData>)",
+          R"(<sheetData><row r="1"><c r="A1:B2"><v>1</v></c></row></sheetData>)"}) {
+        hostile::withSheet(path, bad);
+        auto refused = Workbook::open(path);
+        EXPECT_FALSE(refused->sheet(1).usedRangeBeyond([](int, int) { return true; }));
+        EXPECT_THROW(refused->sheet(1).usedRowCount(), WorkbookError);
+    }
+}
+
+// Telling a sheet of 500,000 figures too large costs its text, not its reading: within 48 MB
+// more than the process starts with, where reading the sheet takes about 200 MB.
+TEST(Bounds, ARangeTooLargeIsToldWithinTheMemoryOfTheSheetsText) {
+    TempDir dir;
+    const std::string path = dir.file("large.xlsx");
+    {
+        SheetText s;
+        for (int r = 1; r <= 20000; ++r) {
+            s.startRow(r);
+            for (int c = 1; c <= 25; ++c) s.number(c, r * 100 + c);
+        }
+        hostile::withSheet(path, s.xml());
+    }
+    EXPECT_EQ(withinMemory(size_t(48) << 20,
+                           [&] {
+                               auto book = Workbook::open(path);
+                               const auto told = book->sheet(1).usedRangeBeyond(
+                                   [](int rows, int cols) { return rows * cols > 100000; });
+                               return told ? std::to_string(told->rows) + " x " +
+                                                 std::to_string(told->cols)
+                                           : std::string("not told");
+                           }),
+              "4001 x 25");
 }
 
 // A text doubled forty times with & (A2=A1&A1, A3=A2&A2, ...), as a script wrote it: the

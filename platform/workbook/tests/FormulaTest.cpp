@@ -439,17 +439,18 @@ struct NumberCells {
         bool taken = true;  // false: text, an error or a formula
     };
     std::map<std::pair<int, int>, Cell> cells;
-    static bool read(void* self, int r, int c, double& num, bool& isBool) {
+    static bool read(void* self, int r, int c, double& num, FormulaShapes::Plain& kind) {
         auto& cs = static_cast<NumberCells*>(self)->cells;
         auto it = cs.find({r, c});
         if (it == cs.end()) {
             num = 0;
-            isBool = false;
+            kind = FormulaShapes::Plain::Empty;
             return true;
         }
         if (!it->second.taken) return false;
         num = it->second.value.num;
-        isBool = it->second.value.type == FValue::Bool;
+        kind = it->second.value.type == FValue::Bool ? FormulaShapes::Plain::Truth
+                                                     : FormulaShapes::Plain::Number;
         return true;
     }
     FormulaContext ctx() {
@@ -513,6 +514,17 @@ TEST(Formula, NumbersAreComputedTheQuickWayAsTheLongWayComputesThem) {
         {"MAX(M6*1,K6+0)", true, FValue::Num, 0},
         {"$H$6+H6", true, FValue::Num, 8},
         {"IF(H6<>0,J6,N6)", true, FValue::Num, 10},  // a lone N6 is read only when chosen
+        // An empty cell is FALSE beside a truth value, and handed on empty by IF.
+        {"K6=FALSE", true, FValue::Bool, 1},
+        {"K6<TRUE", true, FValue::Bool, 1},
+        {"IF(H6>0,K6,1)", true, FValue::Num, 0},
+        {"IF(H6>0,K6,1)=FALSE", true, FValue::Bool, 1},
+        // Numbers compared to 15 digits; a difference of two such numbers is 0.
+        {"1.1*3=3.3", true, FValue::Bool, 1},
+        {"0.1*3>0.3", true, FValue::Bool, 0},
+        {"3.3-1.1*3", true, FValue::Num, 0},
+        {"-3.3+1.1*3", true, FValue::Num, 0},
+        {"H6*1.1-4.4=0", true, FValue::Bool, 1},
         // Left to the long way: an error as the value, a cell it does not take, a range,
         // another sheet, text.
         {"J6/K6", false, FValue::Err, 0},
@@ -524,6 +536,10 @@ TEST(Formula, NumbersAreComputedTheQuickWayAsTheLongWayComputesThem) {
         {"SUM(H6,J6,,I6)", false, FValue::Num, 14},  // a referenced TRUE is not added
         {"MAX(M6,K6)", false, FValue::Num, -2.5},    // nor an empty cell compared
         {"Sheet2!H6+1", false, FValue::Num, 5},
+        // A cell a sum reaches by reference counts only as a number: the truth value in I6
+        // and the empty K6 are passed over.
+        {"SUM(IF(H6>0,I6),H6*1)", false, FValue::Num, 4},
+        {"MIN((K6),H6*1)", false, FValue::Num, 4},
         {"\"a\"&H6", false, FValue::Str, 0},
         {"IF(H6>1,\"x\",1)", false, FValue::Str, 0},
     };

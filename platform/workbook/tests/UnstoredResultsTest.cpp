@@ -148,3 +148,38 @@ TEST(UnstoredResultsInAColumn, EachFormulaNamingTheOneAboveIsReadRowByRow) {
     Worksheet& ws = book->sheet(1);
     for (int r = 1; r <= kRows; ++r) ASSERT_EQ(ws.value(r, 2), std::to_string(r)) << r;
 }
+
+// A cell of a shared formula whose first cell, the only one holding the formula's text, the
+// file lacks: its kind is Unknown and its refusal names the shared formula by its index, not
+// by a formula text it does not have.
+TEST(UnstoredResultsShared, ACellOfASharedFormulaWithoutItsFirstCellIsNamedByItsIndex) {
+    producer::Book b;
+    b.sheetData =
+        R"(<row r="1"><c r="B1"><v>100</v></c>)"
+        R"(<c r="D1"><f t="shared" ref="D1:D2" si="0">$B$1*3</f></c></row>)"
+        R"(<row r="2"><c r="C2"><f t="shared" si="4"/></c><c r="D2"><f t="shared" si="0"/></c>)"
+        R"(<c r="E2"><f>B1</f></c></row>)";
+    TempDir dir;
+    const std::string path = dir.file("orphan.xlsx");
+    producer::write(path, b);
+    auto book = Workbook::open(path);
+    Worksheet& ws = book->sheet(1);
+    EXPECT_EQ(ws.kind(2, 3), CellKind::Unknown);
+    EXPECT_EQ(ws.formula(2, 3), "");
+    EXPECT_EQ(ws.orphanSharedFormula(2, 3), 4);
+    try {
+        ws.value(2, 3);
+        ADD_FAILURE() << "C2 read";
+    } catch (const CellValueError& e) {
+        EXPECT_STREQ(e.what(),
+                     "单元格 C2 属于编号为 4 的共享公式，但文件中缺少写有该公式的首格，"
+                     "公式和结果都无从得知，无法读取");
+    }
+    // The group's other cells, and cells of no group, have their formula.
+    EXPECT_EQ(ws.orphanSharedFormula(2, 4), std::nullopt);
+    EXPECT_EQ(ws.value(2, 4), "300");
+    EXPECT_EQ(ws.orphanSharedFormula(1, 4), std::nullopt);
+    EXPECT_EQ(ws.orphanSharedFormula(2, 5), std::nullopt);
+    EXPECT_EQ(ws.orphanSharedFormula(1, 2), std::nullopt);
+    EXPECT_EQ(ws.orphanSharedFormula(9, 9), std::nullopt);
+}
