@@ -24,6 +24,7 @@
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TabKeys.h"
 #include "platform/vcl/TabOrder.h"
+#include "platform/vcl/WindowOwners.h"
 #include "platform/vcl/WindowPlacement.h"
 
 namespace vcl {
@@ -106,6 +107,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         pagesBeforeDelivery(receiver, event);
         focusMarksBeforeDelivery(receiver, event);
         droppedListRulesBeforeDelivery(receiver, event);
+        ownerBeforeFirstShow(receiver, event);
         if (keyboardBeforeDelivery(receiver, event)) return true;
         if (tabKeysBeforeDelivery(receiver, event)) return true;
         if (buttonKeyBeforeDelivery(receiver, event)) return true;

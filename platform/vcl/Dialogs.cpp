@@ -13,6 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "platform/vcl/KeysTypedAhead.h"
+#include "platform/vcl/WindowOwners.h"
 
 namespace vcl {
 
@@ -29,30 +30,6 @@ QString displayText(const QString& text) {
 }
 
 namespace {
-
-// The window a box or prompt without a parent belongs to, so that it opens centred on it:
-// the active window; when the system has made none active (a long run that just ended, the
-// desktop's focus elsewhere), the modal window on top, else the window that had the focus
-// last, else the newest window shown. Without an owner a window manager may put the box
-// anywhere, away from the window that asked.
-QWidget* ownerOfBox() {
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    auto widgetOf = [](const QWindow* handle) -> QWidget* {
-        if (!handle || !handle->isVisible()) return nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == handle && w->isVisible()) return w;
-        return nullptr;
-    };
-    if (QWidget* w = widgetOf(QGuiApplication::focusWindow())) return w;
-    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        const Qt::WindowType type = (*it)->type();
-        if (type != Qt::Window && type != Qt::Dialog) continue;
-        if (QWidget* w = widgetOf(*it)) return w;
-    }
-    return nullptr;
-}
 
 // A button's letter typed in a box (Y, N, alone or with Alt) answers it at once, as on the
 // desktop. Qt pressed the button for a moment first and answered later, so that keys typed right
@@ -93,7 +70,7 @@ MsgAnswer messageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgButtons buttons) {
     noteMessageTold();
     const KeysTypedDuringTheWorkSpent spent;
-    if (!parent) parent = ownerOfBox();
+    if (!parent) parent = windowOpenedFrom();
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(title);
@@ -164,7 +141,7 @@ namespace {
 bool prompt(QWidget* parent, const QString& title, const QString& label, QString& value,
             bool masked) {
     const KeysTypedDuringTheWorkSpent spent;
-    if (!parent) parent = ownerOfBox();
+    if (!parent) parent = windowOpenedFrom();
     QDialog dlg(parent);
     dlg.setObjectName(masked ? QStringLiteral("PasswordPrompt") : QStringLiteral("InputPrompt"));
     dlg.setWindowTitle(title);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/vcl/KeyboardWindows.h"
+#include "platform/vcl/WindowOwners.h"
 
 namespace vcl {
 
@@ -30,6 +31,15 @@ QWindow* givingWayTo(const QWindow* window) {
 }  // namespace keyboard
 
 void giveWay(QWidget* leaving, QWidget* next, std::function<void()> leave) {
+    // Next takes the leaving window's place: it belongs where that one belonged, never to it.
+    if (!ownerOf(next)) {
+        if (QWidget* owner = ownerOf(leaving); owner && owner->windowHandle()) {
+            next->winId();
+            next->windowHandle()->setTransientParent(owner->windowHandle());
+        } else {
+            standAlone(next);
+        }
+    }
     QWindow* going = leaving->windowHandle();
     struct State {
         std::function<void()> leave;

@@ -13,7 +13,8 @@ namespace vcl {
 // Leaving gives way to Next: Next is shown, raised and asked the keyboard for; Leave (which hides
 // Leaving or ends its modal run) runs once, when Next has the keyboard or Leaving has lost it (at
 // once where Leaving has it not), or Next has closed meanwhile. A modal Leaving blocks Next no
-// more meanwhile.
+// more meanwhile. Next, taking Leaving's place, belongs to the window Leaving belongs to, or
+// stands alone (WindowOwners.h).
 void giveWay(QWidget* leaving, QWidget* next, std::function<void()> leave);
 
 }  // namespace vcl

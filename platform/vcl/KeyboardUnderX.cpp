@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/vcl/KeyboardWindows.h"
@@ -38,6 +40,8 @@ struct Server {
     xcb_connection_t* connection = nullptr;
     xcb_atom_t activeWindow = XCB_NONE;  // _NET_ACTIVE_WINDOW
     xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
+    xcb_atom_t state = XCB_NONE;         // _NET_WM_STATE
+    xcb_atom_t modalState = XCB_NONE;    // _NET_WM_STATE_MODAL
     uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
     // The latest time the server has told the program of, in any event that carries one.
     xcb_timestamp_t latestSeen = XCB_CURRENT_TIME;
@@ -45,6 +49,8 @@ struct Server {
     // The latest press of the user's the program read from its own windows.
     xcb_timestamp_t lastPress = XCB_CURRENT_TIME;
     bool pressRead = false;
+    // The windows shown modal that have not had the keyboard since (rule 7).
+    std::unordered_set<xcb_window_t> modalOnceTheyHaveTheKeyboard;
 };
 
 Server& server() {
@@ -151,6 +157,27 @@ xcb_timestamp_t stampFor(xcb_timestamp_t asked) {
     return later(*now, last) ? *now : last;
 }
 
+// Rule 7: a window shown modal enters the modal state of the window manager once it has the
+// keyboard, by the message a mapped window changes its state with.
+void entersTheModalState(xcb_window_t window) {
+    Server& s = server();
+    if (!s.modalOnceTheyHaveTheKeyboard.erase(window)) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = s.state;
+    message.data.data32[0] = 1;  // _NET_WM_STATE_ADD
+    message.data.data32[1] = s.modalState;
+    message.data.data32[3] = 1;  // asked by the program itself
+    xcb_connection_t* c = s.connection;
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_send_event(c, 0, root->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
 }  // namespace
 
 // The stand-ins: the toolkit's calls reach these first (their names are exported from the
@@ -184,6 +211,51 @@ xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_win
     const QWindow* window = windowOfServerId(message.window);
     if (!window || !window->isVisible()) return xcb_no_operation(c);
     return xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, message.window, XCB_CURRENT_TIME);
+}
+
+// Rule 7, modalOnceItHasTheKeyboard: the toolkit writes the state of a window it shows modal
+// before mapping it; the modal state is kept back until the window has the keyboard. Some window
+// managers give the keyboard to every window mapped in that state, whatever the time of the user's
+// last word to it and whatever the user did since (a click on another program).
+xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_window_t window,
+                                      xcb_atom_t property, xcb_atom_t type, uint8_t format,
+                                      uint32_t length, const void* data) {
+    LIBRARY_CALL(xcb_change_property);
+    Server& s = server();
+    if (!ofTheProgram(c) || property != s.state || s.modalState == XCB_NONE || format != 32 ||
+        !data)
+        return library(c, mode, window, property, type, format, length, data);
+    const auto* given = static_cast<const xcb_atom_t*>(data);
+    std::vector<xcb_atom_t> states;
+    bool modal = false;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (given[i] == s.modalState)
+            modal = true;
+        else
+            states.push_back(given[i]);
+    }
+    if (modal)
+        s.modalOnceTheyHaveTheKeyboard.insert(window);
+    else if (mode == XCB_PROP_MODE_REPLACE)
+        s.modalOnceTheyHaveTheKeyboard.erase(window);
+    return library(c, mode, window, property, type, format, uint32_t(states.size()), states.data());
+}
+
+// Rule 8, ownerTold: the toolkit tells the window manager the owner of a dialog only, and takes
+// the property off every other window it shows; a window of the program that has an owner
+// (WindowOwners.h) is told transient for it instead, so that the window manager keeps it above.
+xcb_void_cookie_t xcb_delete_property(xcb_connection_t* c, xcb_window_t window,
+                                      xcb_atom_t property) {
+    LIBRARY_CALL(xcb_delete_property);
+    if (ofTheProgram(c) && property == XCB_ATOM_WM_TRANSIENT_FOR)
+        if (const QWindow* shown = windowOfServerId(window))
+            if (const QWindow* owner = shown->transientParent(); owner && owner->handle()) {
+                const auto ownerId = xcb_window_t(owner->winId());
+                return xcb_change_property(c, XCB_PROP_MODE_REPLACE, window,
+                                           XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                                           &ownerId);
+            }
+    return library(c, window, property);
 }
 
 }  // extern "C"
@@ -278,8 +350,11 @@ public:
                     &KeyboardHandedOnAsAWindowGoes::visibleChanged, Qt::UniqueConnection);
         else if (event->type() == QEvent::PlatformSurface &&
                  static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
-                     QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+                     QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
             handedOn(window);
+            if (window->handle())
+                server().modalOnceTheyHaveTheKeyboard.erase(xcb_window_t(window->winId()));
+        }
         return false;
     }
 
@@ -365,6 +440,9 @@ public:
             case XCB_PROPERTY_NOTIFY:
                 noteSeen(static_cast<xcb_property_notify_event_t*>(message)->time);
                 break;
+            case XCB_FOCUS_IN:
+                hasTheKeyboard(static_cast<xcb_focus_in_event_t*>(message));
+                break;
             case XCB_GE_GENERIC:
                 noteInputOfTheExtension(message);
                 break;
@@ -397,6 +475,22 @@ private:
         }
     }
 
+    // Rule 7: a window shown modal that has the keyboard now enters the modal state; so does the
+    // one that blocks a window of the program the window manager gave the keyboard to (the user
+    // came back to its owner: the keyboard is the program's).
+    void hasTheKeyboard(const xcb_focus_in_event_t* focus) const {
+        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
+            focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT ||
+            focus->detail == XCB_NOTIFY_DETAIL_NONE)
+            return;
+        entersTheModalState(focus->event);
+        if (!routing_) return;
+        QWindow* blocking = nullptr;
+        if (QWindow* window = windowOfServerId(focus->event);
+            window && keyboard::blocked(window, &blocking) && blocking && blocking->handle())
+            entersTheModalState(xcb_window_t(blocking->winId()));
+    }
+
     // Rule 6: a key addressed to a window of the program that is gone (a box destroyed before its
     // keys were read) is handed on as addressed to a window that is there, which the typed-ahead
     // routing sends on to the keyboard's window; the platform would drop it.
@@ -414,7 +508,11 @@ private:
 bool standInsReached() {
     return dlsym(RTLD_DEFAULT, "xcb_send_event") == reinterpret_cast<void*>(&::xcb_send_event) &&
            dlsym(RTLD_DEFAULT, "xcb_set_input_focus") ==
-               reinterpret_cast<void*>(&::xcb_set_input_focus);
+               reinterpret_cast<void*>(&::xcb_set_input_focus) &&
+           dlsym(RTLD_DEFAULT, "xcb_change_property") ==
+               reinterpret_cast<void*>(&::xcb_change_property) &&
+           dlsym(RTLD_DEFAULT, "xcb_delete_property") ==
+               reinterpret_cast<void*>(&::xcb_delete_property);
 }
 
 // The atoms of Names into Atoms, asked for together: one wait for the server, not one each.
@@ -449,8 +547,10 @@ void handleTheKeyboardUnderX(bool routing) {
     if (!x11 || !x11->connection()) return;
     Server& s = server();
     xcb_connection_t* c = x11->connection();
-    atomsNamed(c, {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK"},
-               {&s.activeWindow, &s.managerCheck});
+    atomsNamed(
+        c,
+        {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_MODAL"},
+        {&s.activeWindow, &s.managerCheck, &s.state, &s.modalState});
     if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         input && input->present)
         s.inputExtension = input->major_opcode;

@@ -38,10 +38,21 @@
 // 6. A key the server gave a window the program has since destroyed (a box gone before its keys
 //    were read) is handed on as addressed to the window that has the keyboard; the toolkit dropped
 //    it (toAWindowThatIsThere). Keys a test sends straight to a window go where they are sent.
+// 7. A window the program shows modal enters the window manager's modal state only once it has the
+//    keyboard (modalOnceItHasTheKeyboard): some window managers give the keyboard to every window
+//    mapped in that state, whatever the user did since it was asked for (a click on another
+//    program), and the line typed there answered the box. The window that blocks a window of the
+//    program the window manager gave the keyboard to enters it then too: the user came back to its
+//    owner, and the window manager hands the keyboard on to a modal window over the window it gives
+//    it to. Modality inside the program is the toolkit's, as before.
+// 8. A window that belongs to another (WindowOwners.h) is told transient for it, whatever its kind
+//    (ownerTold): the toolkit tells so for dialogs only, and a window opened from a tile fell
+//    behind the main window at a click on it, keeping the keyboard there, hidden.
 //
-// The toolkit makes its requests through the X client library: the program stands in for the two
-// calls that ask for the keyboard (their names are exported from each program, see
-// KeyboardUnderX.symbols) and hands each on to the library's own, stamped.
+// The toolkit makes its requests through the X client library: the program stands in for the
+// calls that ask for the keyboard and that write a window's state and owner (their names are
+// exported from each program, see KeyboardUnderX.symbols) and hands each on to the library's own,
+// stamped or amended.
 namespace vcl {
 
 // Installed with the typed-ahead routing, by handleKeysWhereTheKeyboardIs; does nothing but under

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/vcl/WindowOwners.h"
+
 namespace vcl {
 
 namespace {
@@ -161,7 +163,7 @@ void placeAtFirstShow(QWidget* w);
 QWidget* centredOn(const QWidget* w) {
     if (QObject* named = w->property(kCentredOnProperty).value<QPointer<QObject>>().data())
         if (named->isWidgetType()) return static_cast<QWidget*>(named)->window();
-    return w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return ownerOf(w);
 }
 
 // Where a window that did not place itself opens: centred on the window it belongs to when that

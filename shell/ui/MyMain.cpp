@@ -33,6 +33,7 @@
 #include "platform/vcl/Fonts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WindowKit.h"
+#include "platform/vcl/WindowOwners.h"
 #include "platform/winapi/ShellOpen.h"
 #include "shell/ui/FunctionWindow.h"
 #include "shell/ui/MyMainArt.h"
@@ -376,6 +377,7 @@ void TfrmMain::createControls() {
 TfrmMain::TfrmMain(QWidget* owner) : QWidget(owner, Qt::Window) {
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
+    vcl::standAlone(this);
     setAttribute(Qt::WA_QuitOnClose, true);
     resize(980, 700);
     setMinimumSize(980, 700);

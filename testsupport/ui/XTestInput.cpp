@@ -228,3 +228,100 @@ bool XTestFrameOf(unsigned long window, XWindowFrame& frame) {
     frame.height = attributes.height;
     return true;
 }
+
+namespace {
+
+// A connection of its own for the desktop's fallback below: the events it selects are read there
+// only.
+Display* watchDisplay() {
+    static Display* d = [] {
+        Display* opened = XOpenDisplay(nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        return opened;
+    }();
+    return d;
+}
+
+Window watchedWindow = 0;
+
+}  // namespace
+
+void XTestFallBackWhenTheKeyboardIsLeftFrom(unsigned long window) {
+    Display* d = watchDisplay();
+    if (!d) return;
+    // Whatever the server told before the watch began is none of it.
+    XSync(d, False);
+    XEvent drop;
+    while (XPending(d)) XNextEvent(d, &drop);
+    watchedWindow = Window(window);
+    XSelectInput(d, watchedWindow, FocusChangeMask);
+    XSelectInput(d, DefaultRootWindow(d), FocusChangeMask);
+    XSync(d, False);
+}
+
+bool XTestFellBack() {
+    Display* d = watchDisplay();
+    if (!d || !watchedWindow) return false;
+    // A round trip: every event of the moves made so far has reached the connection.
+    XSync(d, False);
+    bool leftToNoWindow = false;
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == FocusOut && e.xfocus.window == watchedWindow &&
+            (e.xfocus.detail == NotifyAncestor || e.xfocus.detail == NotifyVirtual))
+            leftToNoWindow = true;
+        if (e.type == FocusIn && e.xfocus.window == DefaultRootWindow(d) &&
+            (e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointerRoot ||
+             e.xfocus.detail == NotifyDetailNone))
+            leftToNoWindow = true;
+    }
+    XSelectInput(d, watchedWindow, NoEventMask);
+    XSelectInput(d, DefaultRootWindow(d), NoEventMask);
+    watchedWindow = 0;
+    if (leftToNoWindow) XSetInputFocus(d, None, RevertToNone, CurrentTime);
+    XSync(d, False);
+    return leftToNoWindow;
+}
+
+namespace {
+
+// The 32-bit values of Window's property Name, of type Type.
+std::vector<unsigned long> propertyValues(Window window, const char* name, Atom type) {
+    std::vector<unsigned long> values;
+    const Atom property = XInternAtom(display(), name, True);
+    if (property == 0) return values;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display(), window, property, 0, 4096, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<const unsigned long*>(data),
+                      reinterpret_cast<const unsigned long*>(data) + count);
+    if (data) XFree(data);
+    return values;
+}
+
+}  // namespace
+
+unsigned long XTestTransientFor(unsigned long window) {
+    if (!display()) return 0;
+    Window owner = 0;
+    return XGetTransientForHint(display(), Window(window), &owner) ? owner : 0;
+}
+
+bool XTestWindowInState(unsigned long window, const char* state) {
+    if (!display()) return false;
+    const Atom wanted = XInternAtom(display(), state, True);
+    if (wanted == 0) return false;
+    for (unsigned long atom : propertyValues(Window(window), "_NET_WM_STATE", XA_ATOM))
+        if (atom == wanted) return true;
+    return false;
+}
+
+std::vector<unsigned long> XTestStackingBottomToTop() {
+    if (!display()) return {};
+    return propertyValues(DefaultRootWindow(display()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The XTest input of the real pointer and keyboard (RealPointer.h), apart from every Qt header: the
 // X headers define names (KeyPress, None, Bool …) that Qt's headers use otherwise.
+#include <vector>
 
 // True when the program's X server (DISPLAY) can be reached and takes XTest input.
 bool XTestAvailable();
@@ -53,3 +54,21 @@ struct XWindowFrame {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 bool XTestFrameOf(unsigned long window, XWindowFrame& frame);
+
+// A desktop whose fallback, as a window with the keyboard leaves the screen, gives the keyboard to
+// no window of the program (some give it to the window under the pointer or to the one used last
+// before). From XTestFallBackWhenTheKeyboardIsLeftFrom(Window) on, the server's moves of the
+// keyboard are watched; XTestFellBack then reads them: where the keyboard went from Window to no
+// window (its parent, the root, none), the fallback acts, later than any request the program made
+// (the keyboard to none), and it says so.
+void XTestFallBackWhenTheKeyboardIsLeftFrom(unsigned long window);
+bool XTestFellBack();
+
+// The window Window is transient for (WM_TRANSIENT_FOR), 0 for none.
+unsigned long XTestTransientFor(unsigned long window);
+// Whether Window's _NET_WM_STATE holds State ("_NET_WM_STATE_MODAL"), as the window manager keeps
+// it.
+bool XTestWindowInState(unsigned long window, const char* state);
+// The windows the window manager manages, from the bottom of its stack to the top
+// (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> XTestStackingBottomToTop();

@@ -371,7 +371,10 @@ bool TfrmDemo::eventFilter(QObject* watched, QEvent* event) {
 void TfrmDemo::keepStopLinkClickable() {
     QWindow* self = windowHandle();
     QWindow* modal = QGuiApplication::modalWindow();
-    if (!sceneRunning_ || !self || !modal || modal == self || self->transientParent() == modal)
+    // A modal window that belongs to this one cannot become its owner: each would stand above
+    // the other.
+    if (!sceneRunning_ || !self || !modal || modal == self || self->transientParent() == modal ||
+        self->isAncestorOf(modal, QWindow::IncludeTransients))
         return;
     if (!transientParentTaken_) {
         ownTransientParent_ = self->transientParent();

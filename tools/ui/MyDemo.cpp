@@ -15,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MouseControls.h"
 #include "platform/vcl/WindowKit.h"
+#include "platform/vcl/WindowOwners.h"
 #include "platform/vcl/WindowPlacement.h"
 #include "printexport/fullexport/ExportState.h"
 #include "shell/ui/MyMain.h"
@@ -103,6 +104,9 @@ QLabel* heading(QWidget* parent, const char* name, const char* text, int y) {
 TfrmDemo::TfrmDemo(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog) {
     frmDemo = this;
     setObjectName(QStringLiteral("frmDemo"));
+    // The windows its scenes open belong to the windows the scenes drive, not to it: it steps out
+    // from under what they raise (keepStopLinkClickable).
+    vcl::ownsNoWindow(this);
     setWindowTitle(QStringLiteral("看演示、学操作"));
     createControls();
     vcl::connectHandlers(this);

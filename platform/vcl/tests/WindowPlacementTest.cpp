@@ -307,8 +307,10 @@ TEST(WindowPlacementUnderAWindowManager, ABoxReportedAtTheSizeItWasMadeWithOpens
         << "the box's " << offBy(box, ownerFrame.center()) << " from its window's middle";
 }
 
-// The same for a window that is no box: a dialog opens centred on its owner, a window without an
-// owner (a function window of the main window) on the screen's available area.
+// The same for a window that is no box: a dialog opens centred on its owner, and so does a window
+// made without one (a function window a tile of the main window opens), which belongs to the window
+// it was opened from; with no window of the program up, a window opens on the screen's available
+// area.
 TEST(WindowPlacementUnderAWindowManager, AWindowOpensCentredOnItsOwnerOrTheScreen) {
     ensureApplication();
     REQUIRE_REAL_POINTER();
@@ -320,18 +322,21 @@ TEST(WindowPlacementUnderAWindowManager, AWindowOpensCentredOnItsOwnerOrTheScree
     const struct {
         const char* what;
         QWidget* parent;
+        bool ownerUp;
     } cases[] = {
-        {"a dialog of a window", owner.get()},
-        {"a window without an owner", nullptr},
+        {"a dialog of a window", owner.get(), true},
+        {"a window made without an owner, opened from a window", nullptr, true},
+        {"a window without an owner, no window up", nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.ownerUp) owner->hide();
         QDialog dialog(c.parent);
         dialog.setWindowTitle(QStringLiteral("创建新账套"));
         dialog.resize(420, 260);
         dialog.show();
         ASSERT_TRUE(framedAndSettled(&dialog));
-        const QPoint centre = c.parent ? frameSeen(owner.get()).center() : area.center();
+        const QPoint centre = c.ownerUp ? frameSeen(owner.get()).center() : area.center();
         EXPECT_TRUE(centredOn(frameSeen(&dialog), centre))
             << "the window's " << offBy(frameSeen(&dialog), centre) << " from the middle";
     }
