@@ -287,15 +287,19 @@ std::string keyboardHolder() {
     return "window " + std::to_string(id);
 }
 
-// A run of the same user's steps, each tried Times times: how many landed as they should.
+// A run of the same user's steps, tried a number of times: how many landed as they should. The run
+// stops at the first miss (note says false): one miss fails the test, and every later try would
+// wait out its steps' time for keys gone elsewhere, holding a failing test for many minutes.
 struct Tries {
     int landed = 0;
     std::string firstMiss;
-    void note(bool asExpected, int i, const std::string& what) {
-        if (asExpected)
+    [[nodiscard]] bool note(bool asExpected, int i, const std::string& what) {
+        if (asExpected) {
             ++landed;
-        else if (firstMiss.empty())
-            firstMiss = "try " + std::to_string(i) + ": " + what;
+            return true;
+        }
+        if (firstMiss.empty()) firstMiss = "try " + std::to_string(i) + ": " + what;
+        return false;
     }
 };
 
@@ -313,15 +317,17 @@ protected:
     }
 
     // Try I of Tries, the question answered 是: it landed where the other program still has the
-    // keyboard, the 7 the user types next goes there, and 日 stays empty.
-    void noteTheOtherProgramKeptTheKeyboard(Tries& tries, int i) {
+    // keyboard, the 7 the user types next goes there, and 日 stays empty. A 7 typed where the other
+    // program has lost the keyboard is not waited for there long.
+    [[nodiscard]] bool noteTheOtherProgramKeptTheKeyboard(Tries& tries, int i) {
         const bool kept = other.hasTheKeyboard();
-        const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
+        const testing::AssertionResult typed =
+            other.typedInto(QStringLiteral("7"), kept ? 30000 : 2000);
         readAWhile(50);
-        tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
-                   std::string(kept ? "" : "the program took the keyboard back; ") +
-                       (typed ? "" : typed.message()) + " 日 holds '" +
-                       w.day->text().toStdString() + "'");
+        return tries.note(w.answer == MsgAnswer::Yes && kept && typed && w.day->text().isEmpty(), i,
+                          std::string(kept ? "" : "the program took the keyboard back; ") +
+                              (typed ? "" : typed.message()) + " 日 holds '" +
+                              w.day->text().toStdString() + "'");
     }
 
     // The application comes first: the windows below need it.
@@ -351,7 +357,7 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedRightAfterAnAnswerKeepsTheKeyb
         }));
         ASSERT_TRUE(clicked);
         readAWhile();
-        noteTheOtherProgramKeptTheKeyboard(tries, i);
+        if (!noteTheOtherProgramKeptTheKeyboard(tries, i)) break;
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -415,7 +421,7 @@ TEST_F(ProgramBesideAnother, AManagersLateWordStampedWithAClickElsewhereTakesNoK
         ASSERT_NE(clickTime, 0u) << "the other program did not tell the time of the click";
         readAWhile();
         answered.reset();
-        noteTheOtherProgramKeptTheKeyboard(tries, i);
+        if (!noteTheOtherProgramKeptTheKeyboard(tries, i)) break;
     }
     EXPECT_EQ(tries.landed, 5) << tries.firstMiss;
 }
@@ -443,10 +449,11 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedWhileABoxGoesGetsTheKeyboardOn
         const bool gone = readUntil([&] { return other.hasTheKeyboard(); }, 5000);
         const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
         readAWhile(50);
-        tries.note(w.answer == MsgAnswer::Yes && gone && typed && w.day->text().isEmpty(), i,
-                   std::string(gone ? "" : "the keyboard stayed with the program; ") +
-                       (typed ? "" : typed.message()) + " 日 holds '" +
-                       w.day->text().toStdString() + "'");
+        if (!tries.note(w.answer == MsgAnswer::Yes && gone && typed && w.day->text().isEmpty(), i,
+                        std::string(gone ? "" : "the keyboard stayed with the program; ") +
+                            (typed ? "" : typed.message()) + " 日 holds '" +
+                            w.day->text().toStdString() + "'"))
+            break;
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -482,12 +489,13 @@ TEST_F(ProgramBesideAnother, KeysReadAfterTheUserWentElsewhereActInTheProgramAnd
         const bool kept = other.hasTheKeyboard();
         const testing::AssertionResult typed = other.typedInto(QStringLiteral("c"));
         readAWhile(50);
-        tries.note(w.answer == MsgAnswer::Yes && w.day->text() == QStringLiteral("12") && kept &&
-                       typed && !QApplication::activeModalWidget(),
-                   i,
-                   std::string(kept ? "" : "the program took the keyboard back; ") +
-                       (typed ? "" : typed.message()) + " 日 holds '" +
-                       w.day->text().toStdString() + "'");
+        if (!tries.note(w.answer == MsgAnswer::Yes && w.day->text() == QStringLiteral("12") &&
+                            kept && typed && !QApplication::activeModalWidget(),
+                        i,
+                        std::string(kept ? "" : "the program took the keyboard back; ") +
+                            (typed ? "" : typed.message()) + " 日 holds '" +
+                            w.day->text().toStdString() + "'"))
+            break;
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -534,11 +542,13 @@ TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithou
         });
         readUntil([&] { return w.answer == MsgAnswer::Yes; }, 10000);
         readAWhile(50);
-        tries.note(keptWhileUp && typed && answeredOnComingBack && w.answer == MsgAnswer::Yes, i,
-                   std::string(keptWhileUp ? "" : "the box took the keyboard; ") +
-                       (typed ? "" : typed.message()) +
-                       (w.answer == MsgAnswer::Yes ? "" : " the box was not answered by a click"));
+        const bool landed = tries.note(
+            keptWhileUp && typed && answeredOnComingBack && w.answer == MsgAnswer::Yes, i,
+            std::string(keptWhileUp ? "" : "the box took the keyboard; ") +
+                (typed ? "" : typed.message()) +
+                (w.answer == MsgAnswer::Yes ? "" : " the box was not answered by a click"));
         w.answer = MsgAnswer::Cancel;
+        if (!landed) break;
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -557,11 +567,12 @@ TEST_F(ProgramBesideAnother, WithNoClickElsewhereTheOwnerGetsTheKeyboardBack) {
         }));
         readUntil([&] { return !w.day->text().isEmpty(); }, 3000);
         readAWhile(50);
-        tries.note(w.answer == MsgAnswer::Yes && w.day->text() == QStringLiteral("7") &&
-                       serverKeyboardOn(&w.window) && other.typed().isEmpty(),
-                   i,
-                   "日 holds '" + w.day->text().toStdString() + "', the other program got '" +
-                       other.typed().toStdString() + "'");
+        if (!tries.note(w.answer == MsgAnswer::Yes && w.day->text() == QStringLiteral("7") &&
+                            serverKeyboardOn(&w.window) && other.typed().isEmpty(),
+                        i,
+                        "日 holds '" + w.day->text().toStdString() + "', the other program got '" +
+                            other.typed().toStdString() + "'"))
+            break;
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -639,8 +650,14 @@ TEST(KeysUnderAWindowManager, AnAnsweredQuestionHandsTheKeyboardToItsOwnerBefore
     w.window.move(40, 40);
     second.window.move(600, 40);
     ASSERT_TRUE(ShowActiveAsAUserWould(w.window));
+    // The user opens the second window from the first (a click there brings it up) and works in
+    // it: a click into its field. A window the program brought up with no press of the user's in
+    // it since the tests before, and then given the keyboard by the window manager (its title bar
+    // clicked), left the question asking with that older press, and the question was refused.
+    ASSERT_TRUE(clickInTheMiddleOf(w.day));
     ASSERT_TRUE(ShowActiveAsAUserWould(second.window));
-    second.field->setFocus();
+    ASSERT_TRUE(clickInTheMiddleOf(second.field));
+    ASSERT_TRUE(readUntil([&] { return serverKeyboardOn(&second.window); }, 5000));
     std::unique_ptr<WindowManagerHeld> held;
     ASSERT_TRUE(withOwnersQuestionUp(&w.window, held, [] { pressAndLetGo('y'); }));
     // Typed once the question has gone: it goes where the server now sends keys, and the desktop
@@ -672,8 +689,11 @@ TEST(KeysUnderAWindowManager, AnAnsweredQuestionHandsTheKeyboardToTheModalWindow
     picker.window.setParent(&w.window, Qt::Dialog);
     picker.window.setWindowModality(Qt::ApplicationModal);
     picker.window.move(600, 40);
+    // The user opens the picker from 日 and works in it (as in the test above).
+    ASSERT_TRUE(clickInTheMiddleOf(w.day));
     ASSERT_TRUE(ShowActiveAsAUserWould(picker.window));
-    picker.field->setFocus();
+    ASSERT_TRUE(clickInTheMiddleOf(picker.field));
+    ASSERT_TRUE(readUntil([&] { return serverKeyboardOn(&picker.window); }, 5000));
     std::unique_ptr<WindowManagerHeld> held;
     ASSERT_TRUE(withOwnersQuestionUp(&w.window, held, [] { pressAndLetGo('y'); }));
     const bool toThePicker = readUntil([&] { return serverKeyboardOn(&picker.window); });
@@ -747,13 +767,15 @@ TEST(KeysUnderAWindowManager, AnotherProgramClickedBeforeTheMainWindowIsUpKeepsT
             const bool kept = other.hasTheKeyboard();
             const testing::AssertionResult typed = other.typedInto(QStringLiteral("7"));
             readAWhile(50);
-            tries.note(kept && typed && main.field->text().isEmpty(), i,
-                       std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
-                           (typed ? "" : typed.message()) + " the main window's field holds '" +
-                           main.field->text().toStdString() + "'");
+            const bool landed = tries.note(
+                kept && typed && main.field->text().isEmpty(), i,
+                std::string(kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
+                    (typed ? "" : typed.message()) + " the main window's field holds '" +
+                    main.field->text().toStdString() + "'");
             // The box goes before its window does.
             if (QWidget* box = QApplication::activeModalWidget()) box->close();
             ASSERT_TRUE(readUntil([&] { return !boxUp; }));
+            if (!landed) break;
         }
         EXPECT_EQ(tries.landed, 20) << (withABox ? "with a box: " : "") << tries.firstMiss;
     }
@@ -916,12 +938,14 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedWhileTheProgramWorksAfterAnAns
         w.workAfterTheAnswer = nullptr;
         ASSERT_TRUE(clicked);
         readAWhile();
-        tries.note(w.answer == MsgAnswer::Yes && typed && w.day->text().isEmpty() &&
-                       other.hasTheKeyboard(),
-                   i,
-                   std::string(typed ? "" : typed.message()) + " 日 holds '" +
-                       w.day->text().toStdString() + "'" +
-                       (other.hasTheKeyboard() ? "" : "; the keyboard is on " + keyboardHolder()));
+        if (!tries.note(
+                w.answer == MsgAnswer::Yes && typed && w.day->text().isEmpty() &&
+                    other.hasTheKeyboard(),
+                i,
+                std::string(typed ? "" : typed.message()) + " 日 holds '" +
+                    w.day->text().toStdString() + "'" +
+                    (other.hasTheKeyboard() ? "" : "; the keyboard is on " + keyboardHolder())))
+            break;
     }
     EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
 }
@@ -950,13 +974,15 @@ TEST_F(ProgramBesideAnother, WorkAfterAnAnswerHoldsNoKeyboardOnceTheManagerHasMo
         w.workAfterTheAnswer = nullptr;
         pressAndLetGo('7');
         readUntil([&] { return !w.day->text().isEmpty(); });
-        tries.note(w.answer == MsgAnswer::Yes && !heldWhileWorking &&
-                       w.day->text() == QStringLiteral("7") && other.typed().isEmpty(),
-                   i,
-                   std::string(heldWhileWorking ? "the keyboard was held while the program worked; "
-                                                : "") +
-                       "日 holds '" + w.day->text().toStdString() + "', the other program got '" +
-                       other.typed().toStdString() + "'");
+        if (!tries.note(
+                w.answer == MsgAnswer::Yes && !heldWhileWorking &&
+                    w.day->text() == QStringLiteral("7") && other.typed().isEmpty(),
+                i,
+                std::string(heldWhileWorking ? "the keyboard was held while the program worked; "
+                                             : "") +
+                    "日 holds '" + w.day->text().toStdString() + "', the other program got '" +
+                    other.typed().toStdString() + "'"))
+            break;
     }
     EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
 }
@@ -1032,16 +1058,18 @@ TEST_F(ProgramBesideAnother, AnotherProgramClickedJustAfterAKeyRaisedABoxKeepsTh
         held.reset();
         ASSERT_TRUE(looked) << "the box never came";
         readAWhile(100);
-        tries.note(!asked && kept && typed && boxStillUp && w.answer != MsgAnswer::Yes &&
-                       w.day->text().isEmpty(),
-                   i,
-                   std::string(asked ? "the box asked the window manager for the keyboard as it "
-                                       "maps it, or takes none; "
-                                     : "") +
-                       (kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
-                       (typed ? "" : typed.message()) +
-                       (boxStillUp ? "" : "; the Enter answered the box") + " 日 holds '" +
-                       w.day->text().toStdString() + "'");
+        if (!tries.note(
+                !asked && kept && typed && boxStillUp && w.answer != MsgAnswer::Yes &&
+                    w.day->text().isEmpty(),
+                i,
+                std::string(asked ? "the box asked the window manager for the keyboard as it "
+                                    "maps it, or takes none; "
+                                  : "") +
+                    (kept ? "" : "the keyboard is on " + keyboardHolder() + "; ") +
+                    (typed ? "" : typed.message()) +
+                    (boxStillUp ? "" : "; the Enter answered the box") + " 日 holds '" +
+                    w.day->text().toStdString() + "'"))
+            break;
     }
     EXPECT_EQ(tries.landed, 40) << tries.firstMiss;
 }
@@ -1090,19 +1118,21 @@ TEST(KeysUnderAWindowManager, TheMainWindowHasTheKeyboardAfterALoginTypedOnAtOnc
         const bool has = readUntil([&] { return serverKeyboardOn(&main.window); }, 3000);
         pressAndLetGo('8');
         readUntil([&] { return main.field->text().size() >= 2; }, 3000);
-        tries.note(left && !leftFirst && has && main.field->text() == QStringLiteral("18") &&
-                       other.typed() == typedBefore,
-                   i,
-                   std::string(left ? "" : "the login window stayed; ") +
-                       (leftFirst ? "the login window left before the main window had the "
-                                    "keyboard; "
-                                  : "") +
-                       (has ? std::string() : "the keyboard is on " + keyboardHolder() + "; ") +
-                       "the main window's field holds '" + main.field->text().toStdString() +
-                       "', the other program got '" +
-                       other.typed().mid(typedBefore.size()).toStdString() + "'");
+        const bool landed =
+            tries.note(left && !leftFirst && has && main.field->text() == QStringLiteral("18") &&
+                           other.typed() == typedBefore,
+                       i,
+                       std::string(left ? "" : "the login window stayed; ") +
+                           (leftFirst ? "the login window left before the main window had the "
+                                        "keyboard; "
+                                      : "") +
+                           (has ? std::string() : "the keyboard is on " + keyboardHolder() + "; ") +
+                           "the main window's field holds '" + main.field->text().toStdString() +
+                           "', the other program got '" +
+                           other.typed().mid(typedBefore.size()).toStdString() + "'");
         // The other program has the keyboard again before the next login, as the user left it.
         ASSERT_TRUE(other.clickedByTheUser());
+        if (!landed) break;
     }
     EXPECT_EQ(tries.landed, 20) << tries.firstMiss;
 }
@@ -1162,18 +1192,23 @@ TEST(KeysUnderAWindowManager, TheWindowManagersKeysBringTheUserBackToTheMainWind
         const bool keptWhileUp = other.hasTheKeyboard();
         const QString typedBefore = other.typed();
         altTab();
-        const bool back = readUntil([&] { return serverKeyboardOn(&main.window); }, 3000);
+        // Back once the window manager has let go of the keyboard it held for its switch: keys
+        // typed before go to it (a hand waits to see the window it switched to).
+        const bool back =
+            readUntil([&] { return serverKeyboardOn(&main.window) && !XTestKeyboardHeld(); }, 3000);
         typeOnTheServer("123");
         readUntil([&] { return main.field->text().size() >= 3; }, 3000);
-        tries.note(keptWhileUp && back && main.field->text() == QStringLiteral("123") &&
-                       other.typed() == typedBefore,
-                   i,
-                   std::string(keptWhileUp ? "" : "the main window took the keyboard; ") +
-                       (back ? "" : "Alt+Tab left the keyboard on " + keyboardHolder() + "; ") +
-                       "the main window's field holds '" + main.field->text().toStdString() +
-                       "', the other program got '" +
-                       other.typed().mid(typedBefore.size()).toStdString() + "'");
+        const bool landed =
+            tries.note(keptWhileUp && back && main.field->text() == QStringLiteral("123") &&
+                           other.typed() == typedBefore,
+                       i,
+                       std::string(keptWhileUp ? "" : "the main window took the keyboard; ") +
+                           (back ? "" : "Alt+Tab left the keyboard on " + keyboardHolder() + "; ") +
+                           "the main window's field holds '" + main.field->text().toStdString() +
+                           "', the other program got '" +
+                           other.typed().mid(typedBefore.size()).toStdString() + "'");
         ASSERT_TRUE(other.clickedByTheUser());
+        if (!landed) break;
     }
     EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
 }
@@ -1216,7 +1251,8 @@ TEST_F(ProgramBesideAnother, AQuestionRaisedJustBeforeAClickElsewhereIsAnsweredA
             readAWhile(200);
             const QString before = other.typed();
             altTab();
-            back = readUntil([&] { return !other.hasTheKeyboard(); }, 3000);
+            // As above: once the window manager has let go of the keyboard after its switch.
+            back = readUntil([&] { return !other.hasTheKeyboard() && !XTestKeyboardHeld(); }, 3000);
             pressAndLetGo(kReturnKey);
             readUntil([&] { return !box->isVisible(); }, 3000);
             typedThere = other.typed().mid(before.size());
@@ -1231,12 +1267,47 @@ TEST_F(ProgramBesideAnother, AQuestionRaisedJustBeforeAClickElsewhereIsAnsweredA
         held.reset();
         ASSERT_TRUE(looked) << "the question never came";
         readUntil([&] { return !QApplication::activeModalWidget(); }, 5000);
-        tries.note(
-            away && back && w.answer == MsgAnswer::Yes && typedThere.isEmpty(), i,
-            std::string(away ? "" : "the click left the keyboard on " + keyboardHolder() + "; ") +
-                (back ? "" : "Alt+Tab left the keyboard in the other program; ") +
-                (w.answer == MsgAnswer::Yes ? "" : "the question was not answered; ") +
-                "the other program got '" + typedThere.toStdString() + "'");
+        if (!tries.note(
+                away && back && w.answer == MsgAnswer::Yes && typedThere.isEmpty(), i,
+                std::string(away ? ""
+                                 : "the click left the keyboard on " + keyboardHolder() + "; ") +
+                    (back ? "" : "Alt+Tab left the keyboard in the other program; ") +
+                    (w.answer == MsgAnswer::Yes ? "" : "the question was not answered; ") +
+                    "the other program got '" + typedThere.toStdString() + "'"))
+            break;
     }
     EXPECT_EQ(tries.landed, 10) << tries.firstMiss;
+}
+
+// A box answered hands the keyboard to the window it asked for before it leaves the screen, so a
+// desktop whose fallback, as a window with the keyboard leaves, gives the keyboard elsewhere (to
+// the window under the pointer, to the one used before) finds nothing to do: the 7 typed next lands
+// in 日. Left for the desktop to move on, the keyboard went to no window as the box left, the
+// fallback gave it away, and the 7 was lost; a window manager whose own fallback picks the box's
+// owner hid the fault.
+TEST(KeysUnderX, AnAnsweredBoxHandsTheKeyboardOnBeforeItLeavesTheScreen) {
+    vcl::ensureApplication();
+    REQUIRE_REAL_POINTER();
+    AskingWindow w;
+    ASSERT_TRUE(showActive(w.window));
+    w.day->setFocus();
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        w.day->clear();
+        w.answer = MsgAnswer::Cancel;
+        ASSERT_TRUE(readUntil([&] { return serverKeyboardOn(&w.window); }, 5000));
+        ASSERT_TRUE(withTheQuestionUp(w, [&](QWidget* box) {
+            XTestFallBackWhenTheKeyboardIsLeftFrom(box->winId());
+            pressAndLetGo(kReturnKey);
+        }));
+        EXPECT_EQ(w.answer, MsgAnswer::Yes);
+        readAWhile(100);
+        EXPECT_FALSE(XTestFellBack()) << "the keyboard went to no window as the box left";
+        ASSERT_NO_FATAL_FAILURE(typeOnTheServer("7"));
+        EXPECT_TRUE(readUntil([&] { return w.day->text() == QStringLiteral("7"); }))
+            << "the field holds '" << w.day->text().toStdString() << "'";
+        if (!serverKeyboardOn(&w.window)) {
+            ASSERT_TRUE(showActive(w.window));
+        }
+    }
 }
