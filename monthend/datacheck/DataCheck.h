@@ -30,7 +30,14 @@ extern const char* const DataCheckRolledBackText;  // the ▲ line of a set roll
 // The introduction the memo holds when the window opens.
 std::vector<std::string> DataCheckIntroLines();
 
-DataCheckResult RunDataCheck(const DataCheckRequest& request, DataCheckHost& host);
+// The field of the window's period whose text a run refused.
+enum class DataCheckField { None, Year, MonthFrom, MonthTo };
+
+// A run refused for a field's text (not a whole number, a year not of four digits, a month out of
+// its range) names the field in Refused, when given, for the window to put the keyboard there;
+// None otherwise.
+DataCheckResult RunDataCheck(const DataCheckRequest& request, DataCheckHost& host,
+                             DataCheckField* refused = nullptr);
 
 // Reads the 19 options of [RunParams] with their defaults.
 std::array<std::string, 19> ReadCheckOptions(const std::string& iniFile);

@@ -138,25 +138,35 @@ void CheckAccountSet(CheckContext& C, const AccountSetRecord& set) {
     C.Host->OuterStep();
 }
 
-DataCheckResult RunDataCheck(const DataCheckRequest& request, DataCheckHost& host) {
+DataCheckResult RunDataCheck(const DataCheckRequest& request, DataCheckHost& host,
+                             DataCheckField* refused) {
     const auto start = std::chrono::steady_clock::now();
+    if (refused) *refused = DataCheckField::None;
     if (request.sets.empty()) {
         ShowMsg(DataCheckNoSetText);
         return DataCheckResult::Refused;
     }
+    auto refuse = [refused](DataCheckField field) {
+        if (refused) *refused = field;
+        return DataCheckResult::Refused;
+    };
     const auto year = wholeNumber(request.yearText);
     const auto m1 = wholeNumber(request.monthFromText);
     const auto m2 = wholeNumber(request.monthToText);
     if (!year || !m1 || !m2) {
         ShowMsg("年、起始月、终止月必须是整数！");
-        return DataCheckResult::Refused;
+        return refuse(!year ? DataCheckField::Year
+                      : !m1 ? DataCheckField::MonthFrom
+                            : DataCheckField::MonthTo);
     }
     // The fields' own checks, again: the arrows step a month without the field being left,
     // and a last month before the first would check an empty range as if all were well.
-    if (!CheckTextLengthRange("年", gbk::trim(request.yearText), 4, 4, "-1", "-1") ||
-        !CheckFloatText("起始月", std::to_string(*m1), 1, 12) ||
-        !CheckFloatText("终止月", std::to_string(*m2), *m1, 12))
-        return DataCheckResult::Refused;
+    if (!CheckTextLengthRange("年", gbk::trim(request.yearText), 4, 4, "-1", "-1"))
+        return refuse(DataCheckField::Year);
+    if (!CheckFloatText("起始月", std::to_string(*m1), 1, 12))
+        return refuse(DataCheckField::MonthFrom);
+    if (!CheckFloatText("终止月", std::to_string(*m2), *m1, 12))
+        return refuse(DataCheckField::MonthTo);
     CheckContext C;
     C.Host = &host;
     C.Year = *year;

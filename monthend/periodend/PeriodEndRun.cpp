@@ -398,7 +398,9 @@ MonthOutcome ProcessPeriodEndMonth(PeriodEndHost& Form, const PeriodEndChoices& 
     return clean ? MonthOutcome::Done : MonthOutcome::DoneWithErrors;
 }
 
-PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form) {
+PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form,
+                             PeriodEndField* Refused) {
+    if (Refused) *Refused = PeriodEndField::None;
     RunStartTime = std::chrono::system_clock::now();
     if (Request.sets.empty()) {
         ShowMsg("请勾选账套，可以多选。");
@@ -407,14 +409,26 @@ PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& For
     const bool multi = Request.choices.multiMonth;
     // The fields' own exit checks, again: a run started before a field was left would
     // otherwise take a month outside 1 to 12 (or a year not of four digits) as a month to
-    // process and move the bookkeeping month by it.
+    // process and move the bookkeeping month by it. In one month's mode the end is the start: a
+    // refusal names the start's field, the one shown.
     const std::string& endYear = multi ? Request.endYear : Request.startYear;
     const std::string& endMonth = multi ? Request.endMonth : Request.startMonth;
-    for (const auto& [year, month] :
-         {std::pair{&Request.startYear, &Request.startMonth}, std::pair{&endYear, &endMonth}})
-        if (!CheckTextLengthRange("年", *year, 4, 4, "-1", "-1") ||
-            !CheckFloatText("月", *month, 1, 12))
+    const struct {
+        const std::string& text;
+        bool year;
+        PeriodEndField field;
+    } fields[] = {
+        {Request.startYear, true, PeriodEndField::StartYear},
+        {Request.startMonth, false, PeriodEndField::StartMonth},
+        {endYear, true, multi ? PeriodEndField::EndYear : PeriodEndField::StartYear},
+        {endMonth, false, multi ? PeriodEndField::EndMonth : PeriodEndField::StartMonth},
+    };
+    for (const auto& f : fields)
+        if (f.year ? !CheckTextLengthRange("年", f.text, 4, 4, "-1", "-1")
+                   : !CheckFloatText("月", f.text, 1, 12)) {
+            if (Refused) *Refused = f.field;
             return PeriodEndResult::Refused;
+        }
     RangeStartYear = std::atoi(Request.startYear.c_str());
     RangeStartMonth = std::atoi(Request.startMonth.c_str());
     RangeEndYear = std::atoi(endYear.c_str());

@@ -61,8 +61,14 @@ enum class PeriodEndResult {
     DoneWithErrors,  // a check or step failed (its block in the log); the closing message says so
 };
 
-// btnStartClick's work. The window clears nothing itself: the run clears the log.
-PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form);
+// The field of the window's months whose text a run refused.
+enum class PeriodEndField { None, StartYear, StartMonth, EndYear, EndMonth };
+
+// btnStartClick's work. The window clears nothing itself: the run clears the log. A run refused for
+// a field's text (a year not of four digits, a month outside 1 to 12) names the field in Refused,
+// when given, for the window to put the keyboard there; None otherwise.
+PeriodEndResult RunPeriodEnd(const PeriodEndRequest& Request, PeriodEndHost& Form,
+                             PeriodEndField* Refused = nullptr);
 
 // What the range tests of a set found.
 enum class RangeCheck {

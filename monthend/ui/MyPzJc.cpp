@@ -469,7 +469,15 @@ void TfrmPzJc::btnStartClick() {
     request.sortPzh = chkSortPzh->isChecked();
     WindowHost host(*this);
     setRunning(true);
-    const DataCheckResult result = RunDataCheck(request, host);
+    DataCheckField refused = DataCheckField::None;
+    const DataCheckResult result = RunDataCheck(request, host, &refused);
     setRunning(false);
-    if (result == DataCheckResult::Done && !DataCheckDemoMode) Memo1->setFocus();
+    if (DataCheckDemoMode) return;
+    if (result == DataCheckResult::Done) Memo1->setFocus();
+    // The keyboard goes to the field the message names, as when that field is left wrong.
+    if (QLineEdit* field = refused == DataCheckField::Year        ? edtY
+                           : refused == DataCheckField::MonthFrom ? edtM1
+                           : refused == DataCheckField::MonthTo   ? edtM2
+                                                                  : nullptr)
+        vcl::sendKeyboardTo(field);
 }

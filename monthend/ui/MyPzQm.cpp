@@ -564,9 +564,19 @@ void TfrmPzQm::btnStartClick() {
 
     WindowHost host(*this);
     setRunning(true);
-    const PeriodEndResult result = RunPeriodEnd(request, host);
+    PeriodEndField refused = PeriodEndField::None;
+    const PeriodEndResult result = RunPeriodEnd(request, host, &refused);
     setRunning(false);
-    if (result == PeriodEndResult::Refused) return;
+    if (result == PeriodEndResult::Refused) {
+        // The keyboard goes to the field the message names, as when that field is left wrong.
+        QLineEdit* field = refused == PeriodEndField::StartYear    ? edtY
+                           : refused == PeriodEndField::StartMonth ? edtM
+                           : refused == PeriodEndField::EndYear    ? edtY2
+                           : refused == PeriodEndField::EndMonth   ? edtM2
+                                                                   : nullptr;
+        if (field && !PeriodEndDemoMode) vcl::sendKeyboardTo(field);
+        return;
+    }
 
     chkNotGenBB->setChecked(false);
     chkNotGenBBClick();

@@ -565,6 +565,15 @@ void setExitCheck(QWidget* field, std::function<bool()> check) {
     if (check) new ExitCheckFilter(field, std::move(check));
 }
 
+bool keyboardGoingBackPast(const QWidget* control) {
+    const QWidget* field = returningTo;
+    if (!field || !control || field == control || field->isAncestorOf(control)) return false;
+    // A field that cannot take the keyboard now is no longer on its way to it.
+    if (!field->isVisible() || !field->isEnabled() || !field->window()->isActiveWindow())
+        return false;
+    return field->window() == control->window();
+}
+
 bool hasExitCheck(const QWidget* field) {
     for (QObject* c : field->children())
         if (auto* f = dynamic_cast<ExitCheckFilter*>(c)) return f->hasCheck();

@@ -75,6 +75,10 @@ bool hasExitCheck(const QWidget* field);
 // a field's check, it names the field the keyboard goes to once the check is done, in place of the
 // field checked when the check refuses (a wrong end of a range sending the user to its start).
 void sendKeyboardTo(QWidget* field);
+// Whether the keyboard, come to Control, is on its way back to a field of Control's window whose
+// check refused the move that brought it there (a click on Control, Tab): the user did not get to
+// Control, and it takes the keyboard without its Enter step (a grid opens no editor).
+bool keyboardGoingBackPast(const QWidget* control);
 // Marks a control whose click closes its window: the focus coming to it (a press on it, Tab)
 // runs no field check, so a user leaving the window is not stopped by what a field holds.
 // The check of the field left waits: should the focus go on from the control to another

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vcl/Fields.h"
 #include "platform/vcl/StringGrid.h"
 #include "platform/vcl/StringGridParts.h"
 #include "platform/vcl/TabKeys.h"
@@ -631,6 +632,13 @@ void TStringGrid::keyboardCameIn() {
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // On its way back to a field that refused the click or the Tab that brought it here, the
+    // keyboard only passes through: the user never came into the grid, which runs no Enter step
+    // and opens no editor (one kept open would stay open after the keyboard went back).
+    if (keyboardGoingBackPast(this)) {
+        invalidateGrid();
+        return;
+    }
     const auto reason = event->reason();
     // Rows hidden while the keyboard was elsewhere (a search that shows only what matches) may
     // hide the cursor's: the keyboard coming in brings it to the nearest cell shown, where what

@@ -13,6 +13,7 @@
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/vcl/WindowOwners.h"
@@ -43,20 +44,29 @@ bool isFreeToPlace(const QWidget* w) {
 
 std::optional<QRect> namedScreen;
 
+// The window manager hints of Motif, which the window managers of X read for what a window's frame
+// shows and what it lets the user do: which of the parts below a request holds, the functions and
+// the decorations.
+constexpr uint32_t kMotifFunctions = 1u << 0, kMotifDecorations = 1u << 1;
+constexpr uint32_t kMotifResize = 1u << 1, kMotifMove = 1u << 2;
+constexpr uint32_t kMotifBorder = 1u << 1, kMotifResizeHandle = 1u << 2, kMotifTitle = 1u << 3;
+
 xcb_connection_t* serverOf() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_NONE;
+}
+
 xcb_atom_t frameExtentsAtom(xcb_connection_t* c) {
     static xcb_atom_t atom = XCB_NONE;
-    if (atom != XCB_NONE) return atom;
-    const char name[] = "_NET_FRAME_EXTENTS";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr),
-        &std::free);
-    if (reply) atom = reply->atom;
+    if (atom == XCB_NONE) atom = atomNamed(c, "_NET_FRAME_EXTENTS");
     return atom;
 }
 
@@ -251,6 +261,37 @@ void blankEmptyTitle(QWidget* w) {
             handle->setTitle(QStringLiteral(" "));
 }
 
+// A window whose flags ask for a title and nothing more.
+bool asksTitleOnly(const QWidget* w) {
+    const Qt::WindowFlags flags = w->windowFlags();
+    const Qt::WindowFlags more = Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                                 Qt::WindowContextHelpButtonHint;
+    return (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowTitleHint) && !(flags & more);
+}
+
+// Asked before the window is mapped, when the window manager reads it. The toolkit writes its own
+// request as it makes the window and when its flags change; this one replaces it each time the
+// window is shown.
+void askForTitleOnly(QWidget* w) {
+    xcb_connection_t* c = serverOf();
+    const QWindow* handle = w->windowHandle();
+    if (!c || !handle || !handle->handle() || !asksTitleOnly(w)) return;
+    static const xcb_atom_t hints = atomNamed(c, "_MOTIF_WM_HINTS");
+    if (hints == XCB_NONE) return;
+    const bool resizable = w->minimumSize() != w->maximumSize();
+    const uint32_t request[5] = {
+        kMotifFunctions | kMotifDecorations,
+        kMotifMove | (resizable ? kMotifResize : 0u),
+        kMotifBorder | kMotifTitle | (resizable ? kMotifResizeHandle : 0u),
+        0,
+        0,
+    };
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(handle->winId()), hints, hints, 32,
+                        5, request);
+    xcb_flush(c);
+}
+
 }  // namespace
 
 void afterWindowEvent(QObject* receiver, const QEvent* event) {
@@ -263,6 +304,7 @@ void afterWindowEvent(QObject* receiver, const QEvent* event) {
         if (w->property(kPlacedProperty).toBool() && w->property(kCentreAtShowProperty).toBool())
             centreAtShow(w);
         placeAtFirstShow(w);
+        askForTitleOnly(w);
     }
     blankEmptyTitle(w);
 }

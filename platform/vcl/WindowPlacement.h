@@ -7,7 +7,13 @@
 //    its title bar first; one larger than the area is made smaller to fit, on a screen of
 //    the design size (1024 × 768) or larger, while a smaller screen keeps the design;
 //  - a window whose caption is empty shows an empty title bar, not the name of the
-//    program file that the platform would otherwise put there.
+//    program file that the platform would otherwise put there;
+//  - a window whose flags ask for a title and nothing more (no system menu, no buttons) asks the
+//    window manager for just that under X: a border and a title, no window menu, no minimise,
+//    maximise or close, moved but resized only where its size may change. The toolkit asks for
+//    the functions alone and leaves the decorations to the window manager, which then draws its
+//    window menu; a window manager that keeps its buttons whatever a window asks (openbox) still
+//    draws them, and the window's own way out (its 退出) is the one it offers.
 // The frame a window manager adds is known only after the window is mapped: a window is
 // placed by the frame its shown windows have, and checked again once it is framed (on a
 // loaded desktop, seconds later), so a title bar taller than guessed cannot push the window's

@@ -20,3 +20,23 @@ std::optional<std::string> XWindowTitle(unsigned long window) {
     if (data) XFree(data);
     return title;
 }
+
+std::optional<std::array<unsigned long, 5>> XWindowMotifHints(unsigned long window) {
+    static Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data);
+    std::optional<std::array<unsigned long, 5>> read;
+    if (status == Success && data && format == 32 && items == 5) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* item = reinterpret_cast<const unsigned long*>(data);
+        read = std::array<unsigned long, 5>{item[0], item[1], item[2], item[3], item[4]};
+    }
+    if (data) XFree(data);
+    return read;
+}

@@ -207,9 +207,19 @@ void TfrmPzSr::RunShortcutMenuItem(QAction* Sender) {
 // ----- Afterwards ---------------------------------------------------------------------------
 
 void TfrmPzSr::reloadHeaderVoucher() {
+    // The field the command was started from (its letter key pressed there, so the keyboard never
+    // left it): the window that closed gives the keyboard back to it, its text selected for the
+    // next key, which would otherwise go into the grid. Started from elsewhere, the grid takes it.
+    auto* field = qobject_cast<QLineEdit*>(focusWidget());
+    if (field && StringGrid1->isAncestorOf(field)) field = nullptr;
     OpenVoucherLines(s(edtY->text()), s(edtM->text()), s(edtPzh->text()), true);
     LoadVoucherToGrid();
     ShowLineDetail();
+    if (field && field->isVisible() && field->isEnabled()) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        return;
+    }
     StringGrid1->setFocus();
 }
 

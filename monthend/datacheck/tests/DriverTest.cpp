@@ -22,6 +22,45 @@ TEST_F(DataCheckTest, RefusalsWriteNothingAndLeaveTheMemo) {
     EXPECT_TRUE(host.has("本次检查共耗时：0 秒"));
 }
 
+// A field's text refused names that field, the window's keyboard goes there; nothing is written.
+TEST_F(DataCheckTest, AFieldRefusedIsNamed) {
+    const int64_t a = addSet("甲");
+    struct Case {
+        const char *year, *from, *to;
+        DataCheckField field;
+        std::string said;
+    };
+    using F = DataCheckField;
+    const Case cases[] = {
+        {"", "1", "5", F::Year, "年、起始月、终止月必须是整数！"},
+        {"2024", "", "5", F::MonthFrom, "年、起始月、终止月必须是整数！"},
+        {"2024", "1", "", F::MonthTo, "年、起始月、终止月必须是整数！"},
+        {"202", "1", "5", F::Year, "年太短,请检查!"},
+        {"2024", "13", "13", F::MonthFrom, "[起始月]越界，应在：[1]与[12]之间！"},
+        {"2024", "6", "5", F::MonthTo, "[终止月]越界，应在：[6]与[12]之间！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + "." + c.from + "-" + c.to);
+        host.lines = {"上次的结果"};
+        rec.shown.clear();
+        DataCheckRequest r;
+        r.sets.push_back(*ReadAccountSet(a));
+        r.yearText = c.year;
+        r.monthFromText = c.from;
+        r.monthToText = c.to;
+        DataCheckField refused = F::None;
+        EXPECT_EQ(RunDataCheck(r, host, &refused), DataCheckResult::Refused);
+        EXPECT_EQ(refused, c.field);
+        ASSERT_EQ(rec.shown.size(), 1u);
+        EXPECT_EQ(rec.lastText(), c.said);
+        EXPECT_EQ(host.lines, Rows{"上次的结果"});
+    }
+    // Refused for no set ticked, no field is named.
+    DataCheckField refused = F::Year;
+    EXPECT_EQ(RunDataCheck(DataCheckRequest{}, host, &refused), DataCheckResult::Refused);
+    EXPECT_EQ(refused, F::None);
+}
+
 TEST_F(DataCheckTest, ASetWithoutItsFileIsNamedAndTheNextSetRuns) {
     const int64_t gone = addSet("丢失"), good = addSet("完好");
     std::filesystem::remove(SysDataDir + "cw" + std::to_string(gone) + ".mdb");

@@ -169,8 +169,10 @@ protected:
             request.endMonth = std::to_string(endMonth);
         }
         request.choices = choices;
-        return RunPeriodEnd(request, host);
+        return RunPeriodEnd(request, host, &refusedField);
     }
+    // The field the last run refused.
+    PeriodEndField refusedField = PeriodEndField::None;
 
     // The named columns of every row, joined by '|'; Null reads "null".
     static std::vector<std::string> rows(const db::Database& d, const std::string& sql,

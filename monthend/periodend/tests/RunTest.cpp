@@ -173,13 +173,20 @@ TEST_F(PeriodEndTest, ARangeProcessesEveryMonthInTurn) {
     EXPECT_EQ(bookMonth(id), std::make_pair(2024, 3));
 }
 
+// The refusal names the field at fault, the window's keyboard goes there: in one month's mode the
+// start's, which the end copies.
 TEST_F(PeriodEndTest, AYearOrMonthOutOfRangeIsRefusedBeforeAnythingIsDone) {
     const int64_t id = addSet("甲", 2023, 1, 2024, 5);
     struct Case {
         int startYear, startMonth, endYear, endMonth;  // end 0: one month
+        PeriodEndField field;
     };
+    using F = PeriodEndField;
     const Case cases[] = {
-        {2023, 13, 0, 0}, {2024, 0, 0, 0}, {202, 3, 0, 0}, {2023, 3, 2023, 13}, {2023, 3, 20231, 1},
+        {2023, 13, 0, 0, F::StartMonth}, {2024, 0, 0, 0, F::StartMonth},
+        {202, 3, 0, 0, F::StartYear},    {2023, 3, 2023, 13, F::EndMonth},
+        {2023, 3, 20231, 1, F::EndYear}, {202, 13, 2023, 3, F::StartYear},
+        {2023, 3, 202, 1, F::EndYear},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.startYear) + "." + std::to_string(c.startMonth) + "-" +
@@ -188,6 +195,7 @@ TEST_F(PeriodEndTest, AYearOrMonthOutOfRangeIsRefusedBeforeAnythingIsDone) {
         host.lines = {"earlier"};
         EXPECT_EQ(run({id}, c.startYear, c.startMonth, c.endYear, c.endMonth),
                   PeriodEndResult::Refused);
+        EXPECT_EQ(refusedField, c.field);
         EXPECT_EQ(rec.shown.size(), 1u);
         EXPECT_EQ(host.lines, std::vector<std::string>{"earlier"});
         EXPECT_EQ(bookMonth(id), std::make_pair(2024, 5));

@@ -434,6 +434,48 @@ TEST_F(DataCheckWindow, TheLastMonthsArrowsRefuseAMonthBeforeTheFirstAndNothingR
     w.close();
 }
 
+// 开始 refused for a field names it once and leaves the keyboard there, its text selected, as
+// leaving that field wrong does. Users met the keyboard left in the log, where what they typed went
+// nowhere: with the first month stepped past the last by its arrows (the last month's check, as the
+// keyboard never left it), and with the wrong 年 the window shows for a set whose registry holds
+// its bookkeeping year as 202 (ticked as the window opens). Nothing is checked.
+TEST_F(DataCheckWindow, AStartRefusedForAFieldLeavesTheKeyboardInIt) {
+    struct Case {
+        const char* what;
+        int jzYear;
+        int firstMonthSteps;  // clicks on the first month's up arrow
+        std::string said;
+        QLineEdit* TfrmPzJc::*field;
+        QString wrong;
+    };
+    const Case cases[] = {
+        {"the first month stepped past the last", 2024, 5, "[终止月]越界，应在：[6]与[12]之间！",
+         &TfrmPzJc::edtM2, QStringLiteral("5")},
+        {"a year of three digits", 202, 0, "年太短,请检查!", &TfrmPzJc::edtY,
+         QStringLiteral("202")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sys().exec("delete from ztGL");
+        addSet("甲", c.jzYear, 5);
+        TfrmPzJc w;
+        ASSERT_TRUE(showActive(w));
+        ASSERT_EQ(ticked(w), 1);
+        for (int i = 0; i < c.firstMonthSteps; ++i)
+            QTest::mouseClick(w.UpDownM1->upButton(), Qt::LeftButton);
+        const QString intro = w.Memo1->toPlainText();
+        rec.shown.clear();
+        QTest::mouseClick(w.btnStart, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(rec.shown.size(), 1u) << rec.lastText();
+        EXPECT_EQ(rec.lastText(), c.said);
+        EXPECT_EQ(KeyboardOf(&w), w.*c.field);
+        EXPECT_EQ((w.*c.field)->selectedText(), c.wrong);
+        EXPECT_EQ(w.Memo1->toPlainText(), intro);
+        w.close();
+    }
+}
+
 // The window's hint breaks into its lines where a tooltip breaks them.
 TEST_F(DataCheckWindow, TheHintShowsItsThreePartsOnLinesOfTheirOwn) {
     addSet("甲");

@@ -495,3 +495,30 @@ TEST_F(Demonstration, ANewUserClosesTheMonthAndFindsTheVouchersAndTheReport) {
 }
 
 }  // namespace
+
+// 开始 with a wrong 年 names the fault once and leaves the keyboard in 年, its text selected, as
+// leaving 年 wrong does; what the user types next replaces it. Users met the keyboard left in the
+// log, where what they typed went nowhere. The wrong year is the one the window shows for a set
+// whose registry holds its bookkeeping year as 202 (ticked as the window opens); 开始 is clicked
+// with the keyboard on the list of sets. Nothing is processed.
+TEST_F(PeriodEndWindow, AStartRefusedForTheYearLeavesTheKeyboardInTheYear) {
+    const int64_t id = addSet("甲", 202, 5);
+    TfrmPzQm w;
+    ASSERT_TRUE(showActive(w));
+    ASSERT_EQ(w.edtY->text(), QStringLiteral("202"));
+    ASSERT_EQ(KeyboardOf(&w), w.chkLst);
+    const QString notes = w.Memo1->toPlainText();
+    rec.shown.clear();
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(rec.shown.size(), 1u) << rec.lastText();
+    EXPECT_EQ(rec.lastText(), "年太短,请检查!");
+    EXPECT_EQ(KeyboardOf(&w), w.edtY);
+    EXPECT_EQ(w.edtY->selectedText(), QStringLiteral("202"));
+    EXPECT_EQ(w.Memo1->toPlainText(), notes);
+    EXPECT_EQ(sys().scalar("select jzYear from ztGL where id = ?", {id}).asInteger(), 202);
+    TypeWhereTheKeyboardIs(&w, QStringLiteral("2024"));
+    EXPECT_EQ(w.edtY->text(), QStringLiteral("2024"));
+    EXPECT_EQ(rec.shown.size(), 1u) << rec.lastText();
+    w.close();
+}

@@ -149,3 +149,77 @@ TEST_F(OpeningWindowTest, TheVoucherWindowTakesOnlyAPeriodItCanShowFromTheImport
 }
 
 }  // namespace
+
+namespace {
+
+// As the user met it: 其他快捷 opened by its letter (Alt+K) from 凭证号, 从外部 Excel 文件导入凭证
+// chosen, April's voucher imported for April to May, 退出. The voucher window shows voucher 1 of
+// May, which has no lines, and gives the keyboard back to 凭证号, its text selected: a number typed
+// goes there. Users met the keyboard in the grid, where the digit raised the hint for a window
+// showing no voucher. Closed without an import, the keyboard is back in 凭证号 too.
+TEST_F(OpeningWindowTest, TheKeyboardGoesBackToTheFieldTheImportWasOpenedFrom) {
+    RegisterOpeningWindows();
+    db::Database d = addSet({.mc = "新公司", .beginMonth = 3});
+    chart(d);
+    const std::string file = workbook(
+        "凭证.xlsx",
+        {{"年", "月", "日", "凭证号", "附件数", "摘要", "会计科目代码", "辅助科目名称", "借方数量",
+          "借方单价", "借方金额", "贷方数量", "贷方单价", "贷方金额", "制单人"},
+         {"2024", "4", "5", "1", "2", "收到投资", "1001", "", "", "", "800", "", "", "", "张三"},
+         {"2024", "4", "5", "1", "2", "收到投资", "3001", "", "", "", "", "", "", "800", "张三"}});
+    for (const bool import : {true, false}) {
+        SCOPED_TRACE(import ? "imported" : "closed without an import");
+        d.exec("delete from pzGL");
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        QTest::mouseClick(w.edtPzh, Qt::LeftButton);
+        ASSERT_EQ(KeyboardOf(&w), w.edtPzh);
+        w.edtPzh->end(false);
+        const QString before = w.edtPzh->text();
+        bool opened = false;
+        onModalNamed(QStringLiteral("frmPzSr_FrmXLS"), [&](QWidget* m) {
+            auto* x = dynamic_cast<TfrmPzSr_FrmXLS*>(m);
+            ASSERT_NE(x, nullptr);
+            ASSERT_TRUE(showActive(*x));
+            opened = true;
+            if (import) {
+                x->ChooseWorkbook(QString::fromStdString(file));
+                for (auto [field, text] : {std::pair{x->edtY, "2024"}, std::pair{x->edtM1, "4"},
+                                           std::pair{x->edtM2, "5"}}) {
+                    QTest::mouseClick(field, Qt::LeftButton);
+                    ASSERT_EQ(KeyboardOf(x), field);
+                    field->selectAll();
+                    TypeThroughTheWindow(x, QString::fromUtf8(text));
+                }
+                QTest::mouseClick(x->btnYES, Qt::LeftButton);
+                ASSERT_FALSE(x->btnYES->isEnabled()) << rec.lastText();
+            }
+            QTest::mouseClick(x->btnNO, Qt::LeftButton);
+        });
+        onceUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+               [](QWidget* popup) {
+                   auto* menu = static_cast<QMenu*>(popup);
+                   QAction* item = menu->actions().at(shortcut::ImportXls);
+                   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+               });
+        KeyThroughTheWindow(&w, Qt::Key_K, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened && !QApplication::activeModalWidget(); }));
+        if (import) {
+            EXPECT_EQ(w.edtM->text(), QStringLiteral("5"));
+            EXPECT_EQ(w.edtPzh->text(), QStringLiteral("1"));
+            EXPECT_EQ(d.scalar("select count(*) from pzGL where month = 4").asInteger(), 2);
+        }
+        EXPECT_EQ(KeyboardOf(&w), w.edtPzh);
+        rec.shown.clear();
+        TypeWhereTheKeyboardIs(&w, QStringLiteral("7"));
+        // Its text selected after the import, as it stood when left otherwise.
+        if (import)
+            EXPECT_EQ(w.edtPzh->text(), QStringLiteral("7"));
+        else
+            EXPECT_EQ(w.edtPzh->text(), before + QStringLiteral("7"));
+        EXPECT_FALSE(sawContaining("若要查询一笔")) << rec.lastText();
+        w.close();
+    }
+}
+
+}  // namespace

@@ -769,6 +769,15 @@ const std::vector<ClickedControl>& everyKindOfControl() {
                                w.grid->cellRect(1, 1).center());
          },
          [](ActionWindow& w) { return w.grid->editor() && w.grid->editor()->isVisible(); }},
+        // The keyboard coming to the grid opens its editor on the cursor's cell: the refused
+        // click brings it in on its way back to the field.
+        {"a cell of a grid that keeps its editor open",
+         [](ActionWindow& w) {
+             w.grid->setOption(goAlwaysShowEditor, true);
+             QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {},
+                               w.grid->cellRect(2, 2).center());
+         },
+         [](ActionWindow& w) { return w.grid->editor() && w.grid->editor()->isVisible(); }},
         {"the wheel over a drop-down list",
          [](ActionWindow& w) {
              WheelThroughTheWindow(w.cmbKind, w.cmbKind->rect().center(), -120);

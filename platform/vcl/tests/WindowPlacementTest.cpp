@@ -19,9 +19,11 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "testsupport/ui/RealPointer.h"
 #include "testsupport/ui/WindowManagerHeld.h"
 #include "testsupport/ui/XTestInput.h"
+#include "testsupport/ui/XWindowTitle.h"
 
 using namespace vcl;
 
@@ -492,5 +495,51 @@ TEST(WindowPlacementUnderAWindowManager, EveryFirstShowingOpensCentredOnItsWindo
         const QString said = QString::fromUtf8(run.readAll());
         EXPECT_TRUE(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
             << said.toStdString();
+    }
+}
+
+// A window whose flags ask for a title and nothing more asks the window manager for a border and a
+// title alone (no window menu, no buttons) and to be moved only, resized as well where its size may
+// change, each time it is shown; the toolkit's own request, which leaves the decorations to the
+// window manager (and its window menu drawn), stood otherwise. A window that asks for more keeps
+// the toolkit's request: a tool window with its close button may be closed from its frame.
+TEST(WindowPlacementUnderAWindowManager, AWindowAskingForATitleAloneAsksForNoMore) {
+    ensureApplication();
+    REQUIRE_REAL_POINTER();
+    const unsigned long request = 1 | 2, resize = 2, move = 4, close = 32;
+    const unsigned long border = 2, handles = 4, title = 8;
+    const struct {
+        const char* what;
+        Qt::WindowFlags flags;
+        bool fixed;
+        std::optional<std::array<unsigned long, 3>> asked;  // none: the toolkit's own
+    } cases[] = {
+        {"a window of a fixed size", Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+         true, std::array{request, move, border | title}},
+        {"a dialog that may be resized", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+         false, std::array{request, move | resize, border | handles | title}},
+        {"a tool window with its close button",
+         Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget w(nullptr, c.flags);
+        w.setWindowTitle(QStringLiteral("运行参数设置"));
+        if (c.fixed) w.setFixedSize(300, 200);
+        for (int showing = 1; showing <= 2; ++showing) {
+            SCOPED_TRACE(showing == 1 ? "shown" : "shown again");
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            std::optional<std::array<unsigned long, 5>> hints;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (hints = XWindowMotifHints(w.winId())).has_value(); }));
+            if (c.asked) {
+                EXPECT_EQ((std::array{(*hints)[0], (*hints)[1], (*hints)[2]}), *c.asked);
+            } else {
+                EXPECT_TRUE((*hints)[1] & close) << "functions " << (*hints)[1];
+            }
+            w.hide();
+            QApplication::processEvents();
+        }
     }
 }

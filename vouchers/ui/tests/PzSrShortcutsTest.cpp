@@ -832,3 +832,85 @@ TEST_F(PzSrShortcuts, ConfirmingWithTheYearEmptySaysOneThingAndLeavesTheKeyboard
     EXPECT_FALSE(del.Confirmed());
     EXPECT_EQ(numbers(), (Texts{"1"}));
 }
+
+// 任意修改凭证号 and 按凭证日期重排凭证号 started from 凭证号 by 其他快捷's letter (Alt+K), their
+// job done, give the keyboard back to 凭证号 as they close, its text selected, as the voucher
+// import does: a number typed goes there. Started by a click on 其他快捷, the grid takes the
+// keyboard with the voucher shown.
+TEST_F(PzSrShortcuts, ARenumberingStartedFromAFieldGivesTheKeyboardBackToIt) {
+    struct Case {
+        const char* what;
+        int command;
+        bool byLetter;
+        std::function<void(QWidget* tool)> act;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"任意修改凭证号 by Alt+K", shortcut::FreeRenumber, true,
+         [](QWidget* t) {
+             auto* m = qobject_cast<TfrmPzSr_modiPzh*>(t);
+             ASSERT_NE(m, nullptr);
+             PressKey(m->edtM, Qt::Key_Return);
+             ASSERT_TRUE(KeyboardIn(m->StringGrid1));
+             TypeWhereTheKeyboardIs(m, QStringLiteral("9"));
+             QTest::mouseClick(m->btnYES, Qt::LeftButton);
+         },
+         "修改完毕！"},
+        {"按凭证日期重排凭证号 by Alt+K", shortcut::RenumberByDate, true,
+         [](QWidget* t) {
+             auto* sort = qobject_cast<TfrmPzSr_SortPzh*>(t);
+             ASSERT_NE(sort, nullptr);
+             QTest::mouseClick(sort->btnYes, Qt::LeftButton);
+         },
+         "2024年5月份的凭证号已经重排。"},
+        {"任意修改凭证号 by a click on 其他快捷", shortcut::FreeRenumber, false,
+         [](QWidget* t) {
+             auto* m = qobject_cast<TfrmPzSr_modiPzh*>(t);
+             ASSERT_NE(m, nullptr);
+             PressKey(m->edtM, Qt::Key_Return);
+             TypeWhereTheKeyboardIs(m, QStringLiteral("9"));
+             QTest::mouseClick(m->btnYES, Qt::LeftButton);
+         },
+         "修改完毕！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.exec("delete from pzGL");
+        for (int k = 1; k <= 3; ++k) voucher(d, k, {{"1001", 10.0 * k, 0}, {"6001", 0, 10.0 * k}});
+        TfrmPzSr w;
+        ASSERT_TRUE(showActive(w));
+        QTest::mouseClick(w.edtPzh, Qt::LeftButton);
+        ASSERT_EQ(KeyboardOf(&w), w.edtPzh);
+        bool opened = false;
+        onModal([&](QWidget* t) {
+            ASSERT_TRUE(showActive(*t));
+            opened = true;
+            c.act(t);
+            if (t->isVisible()) t->close();
+        });
+        onceUp([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+               [&c](QWidget* popup) {
+                   auto* menu = static_cast<QMenu*>(popup);
+                   QAction* item = menu->actions().at(c.command);
+                   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+               });
+        rec.shown.clear();
+        if (c.byLetter)
+            KeyThroughTheWindow(&w, Qt::Key_K, Qt::AltModifier);
+        else
+            QTest::mouseClick(w.btnOther, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened && !QApplication::activeModalWidget(); }));
+        ASSERT_TRUE(rec.saw(c.said)) << rec.lastText();
+        if (c.byLetter) {
+            EXPECT_EQ(KeyboardOf(&w), w.edtPzh);
+            EXPECT_EQ(w.edtPzh->selectedText(), w.edtPzh->text());
+            TypeWhereTheKeyboardIs(&w, QStringLiteral("2"));
+            EXPECT_EQ(w.edtPzh->text(), QStringLiteral("2"));
+        } else {
+            QWidget* keyboard = KeyboardOf(&w);
+            EXPECT_TRUE(keyboard == w.StringGrid1 || w.StringGrid1->isAncestorOf(keyboard))
+                << (keyboard ? keyboard->objectName().toStdString() : "nowhere");
+        }
+        w.close();
+    }
+}

@@ -21,10 +21,12 @@
 #include "vouchers/ExchangeRates.h"
 #include "vouchers/SheetAreaLines.h"
 #include "vouchers/VoucherFetch.h"
+#include "vouchers/VoucherFreeRenumber.h"
 #include "vouchers/VoucherShortcuts.h"
 #include "vouchers/ui/LaterWindows.h"
 #include "vouchers/ui/MyPzSr_FetchData.h"
 #include "vouchers/ui/MyPzSr_dtyt.h"
+#include "vouchers/ui/MyPzSr_modiPzh.h"
 #include "vouchers/ui/MyXlsToGrd2PZ.h"
 #include "vouchers/ui/VoucherWindows.h"
 
@@ -1201,5 +1203,93 @@ TEST_F(ToolWindows, AnAmortisationWithAWrongFirstNumberDoesNothingElseOnAClick) 
         EXPECT_TRUE(t->isVisible());
         EXPECT_EQ(dynamic_cast<ShortcutToolWindow*>(t.get())->ShortcutResult().count, 0);
         EXPECT_EQ(stored(d, 2), Texts{}) << "nothing written";
+    }
+}
+
+// 修改凭证号 with 13 typed into 年 as a user types it, then a click on a cell of 改为： (another
+// row's, and the cursor's own): "年太短,请检查!" once, the keyboard back in 年 with 13 selected,
+// the grid's cursor where it was and no cell editor open. Users met the editor opened on the
+// cursor's cell after the message, as the keyboard passed through the grid on its way back to 年.
+// Its sibling 凭证输入, adding a voucher with 32 typed into 日, met the same on a click on a line.
+// Put right, the same click opens the editor on the cell clicked.
+TEST_F(ToolWindows, AClickOnTheGridLeavingAWrongFieldOpensNoEditor) {
+    const db::Database d = addSet({.mc = "甲账套"});
+    for (int n = 1; n <= 3; ++n) voucher(d, n, {{"1001", 10.0 * n, 0}, {"6001", 0, 10.0 * n}});
+    struct Case {
+        const char* window;
+        std::function<void(TfrmPzSr& w, std::unique_ptr<QWidget>& made)> open;
+        std::function<QLineEdit*(QWidget* shown)> field;
+        std::function<vcl::TStringGrid*(QWidget* shown)> grid;
+        QString wrong, right;
+        std::string said;
+        int col;                // of the cells clicked
+        std::vector<int> rows;  // clicked, one round each
+    };
+    const Case cases[] = {
+        {"修改凭证号",
+         [](TfrmPzSr& w, std::unique_ptr<QWidget>& made) {
+             auto m = std::make_unique<TfrmPzSr_modiPzh>(nullptr);
+             m->Prepare({w.DbName, "甲账套", "", 2024, 5, "2024", "5"});
+             made = std::move(m);
+         },
+         [](QWidget* t) { return static_cast<TfrmPzSr_modiPzh*>(t)->edtY; },
+         [](QWidget* t) { return static_cast<TfrmPzSr_modiPzh*>(t)->StringGrid1; },
+         QStringLiteral("13"),
+         QStringLiteral("2024"),
+         "年太短,请检查!",
+         rncol::NewNumber,
+         {2, 1}},
+        {"凭证输入, adding",
+         [](TfrmPzSr& w, std::unique_ptr<QWidget>&) {
+             QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+             ASSERT_EQ(w.EntryMode, VoucherEntryMode::Adding);
+         },
+         [](QWidget* t) { return static_cast<TfrmPzSr*>(t)->edtD; },
+         [](QWidget* t) { return static_cast<TfrmPzSr*>(t)->StringGrid1; },
+         QStringLiteral("32"),
+         QStringLiteral("8"),
+         "[日]越界，应在：[1]与[31]之间！",
+         vcol::Summary,
+         {1}},
+    };
+    for (const Case& c : cases) {
+        for (const int clickedRow : c.rows) {
+            SCOPED_TRACE(std::string(c.window) + ", row " + std::to_string(clickedRow) +
+                         " clicked");
+            TfrmPzSr w;
+            ASSERT_TRUE(showActive(w));
+            std::unique_ptr<QWidget> made;
+            c.open(w, made);
+            QWidget* shown = made ? made.get() : static_cast<QWidget*>(&w);
+            ASSERT_TRUE(showActive(*shown));
+            QLineEdit* field = c.field(shown);
+            vcl::TStringGrid* g = c.grid(shown);
+            g->setCurrent(c.col, 1);
+            ASSERT_FALSE(g->editor() && g->editor()->isVisible());
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), field) << KeyboardAt();
+            field->selectAll();
+            QTest::keyClicks(field, c.wrong);
+            rec.shown.clear();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                              g->cellRect(c.col, clickedRow).center());
+            QTest::qWait(200);
+            std::vector<std::string> said;
+            for (const auto& m : rec.shown) said.push_back(m.text);
+            EXPECT_EQ(said, std::vector<std::string>{c.said});
+            EXPECT_EQ(QApplication::focusWidget(), field) << KeyboardAt();
+            EXPECT_EQ(field->selectedText(), c.wrong);
+            EXPECT_EQ(g->row(), 1);
+            EXPECT_FALSE(g->editor() && g->editor()->isVisible()) << "the grid opened its editor";
+            // Put right, the same click acts (凭证输入 shows its one-time hint on the summary).
+            QTest::keyClicks(field, c.right);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                              g->cellRect(c.col, clickedRow).center());
+            QApplication::processEvents();
+            EXPECT_EQ(g->row(), clickedRow);
+            EXPECT_TRUE(g->editor() && g->editor()->isVisible() && KeyboardIn(g)) << KeyboardAt();
+            if (made) made->close();
+            w.close();
+        }
     }
 }
