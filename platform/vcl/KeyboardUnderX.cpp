@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,11 +39,13 @@ bool later(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
 // The program's side of the server, known once it is installed.
 struct Server {
     xcb_connection_t* connection = nullptr;
-    xcb_atom_t activeWindow = XCB_NONE;  // _NET_ACTIVE_WINDOW
-    xcb_atom_t managerCheck = XCB_NONE;  // _NET_SUPPORTING_WM_CHECK
-    xcb_atom_t state = XCB_NONE;         // _NET_WM_STATE
-    xcb_atom_t modalState = XCB_NONE;    // _NET_WM_STATE_MODAL
-    uint8_t inputExtension = 0;          // the major opcode of the input extension, 0 without
+    xcb_atom_t activeWindow = XCB_NONE;    // _NET_ACTIVE_WINDOW
+    xcb_atom_t managerCheck = XCB_NONE;    // _NET_SUPPORTING_WM_CHECK
+    xcb_atom_t state = XCB_NONE;           // _NET_WM_STATE
+    xcb_atom_t modalState = XCB_NONE;      // _NET_WM_STATE_MODAL
+    xcb_atom_t userTime = XCB_NONE;        // _NET_WM_USER_TIME
+    xcb_atom_t userTimeWindow = XCB_NONE;  // _NET_WM_USER_TIME_WINDOW
+    uint8_t inputExtension = 0;            // the major opcode of the input extension, 0 without
     // The latest time the server has told the program of, in any event that carries one.
     xcb_timestamp_t latestSeen = XCB_CURRENT_TIME;
     bool timeSeen = false;
@@ -51,6 +54,8 @@ struct Server {
     bool pressRead = false;
     // The windows shown modal that have not had the keyboard since (rule 7).
     std::unordered_set<xcb_window_t> modalOnceTheyHaveTheKeyboard;
+    // The window the toolkit keeps each window's user time on, and that window (rule 3).
+    std::unordered_map<xcb_window_t, xcb_window_t> userTimeKeptFor;
 };
 
 Server& server() {
@@ -217,11 +222,27 @@ xcb_void_cookie_t xcb_send_event(xcb_connection_t* c, uint8_t propagate, xcb_win
 // before mapping it; the modal state is kept back until the window has the keyboard. Some window
 // managers give the keyboard to every window mapped in that state, whatever the time of the user's
 // last word to it and whatever the user did since (a click on another program).
+//
+// Rule 3, its user time on the window itself: the toolkit keeps a window's user time on a little
+// window of its own that it names on the window (_NET_WM_USER_TIME_WINDOW), and destroys that one
+// first as the window goes. A box answered by keys typed ahead and gone again before a slow window
+// manager read its user time came up without one, and was given the keyboard whatever the user did
+// since: the user time is kept on the window itself, which a window manager reads while the window
+// is there at all.
 xcb_void_cookie_t xcb_change_property(xcb_connection_t* c, uint8_t mode, xcb_window_t window,
                                       xcb_atom_t property, xcb_atom_t type, uint8_t format,
                                       uint32_t length, const void* data) {
     LIBRARY_CALL(xcb_change_property);
     Server& s = server();
+    if (ofTheProgram(c) && property != XCB_NONE && format == 32 && data && length == 1) {
+        if (property == s.userTimeWindow) {
+            s.userTimeKeptFor[*static_cast<const xcb_window_t*>(data)] = window;
+            return xcb_no_operation(c);
+        }
+        if (property == s.userTime)
+            if (const auto kept = s.userTimeKeptFor.find(window); kept != s.userTimeKeptFor.end())
+                window = kept->second;
+    }
     if (!ofTheProgram(c) || property != s.state || s.modalState == XCB_NONE || format != 32 ||
         !data)
         return library(c, mode, window, property, type, format, length, data);
@@ -352,8 +373,12 @@ public:
                  static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
                      QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
             handedOn(window);
-            if (window->handle())
-                server().modalOnceTheyHaveTheKeyboard.erase(xcb_window_t(window->winId()));
+            if (window->handle()) {
+                const auto id = xcb_window_t(window->winId());
+                server().modalOnceTheyHaveTheKeyboard.erase(id);
+                std::erase_if(server().userTimeKeptFor,
+                              [id](const auto& kept) { return kept.second == id; });
+            }
         }
         return false;
     }
@@ -547,10 +572,11 @@ void handleTheKeyboardUnderX(bool routing) {
     if (!x11 || !x11->connection()) return;
     Server& s = server();
     xcb_connection_t* c = x11->connection();
-    atomsNamed(
-        c,
-        {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_MODAL"},
-        {&s.activeWindow, &s.managerCheck, &s.state, &s.modalState});
+    atomsNamed(c,
+               {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE",
+                "_NET_WM_STATE_MODAL", "_NET_WM_USER_TIME", "_NET_WM_USER_TIME_WINDOW"},
+               {&s.activeWindow, &s.managerCheck, &s.state, &s.modalState, &s.userTime,
+                &s.userTimeWindow});
     if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         input && input->present)
         s.inputExtension = input->major_opcode;

@@ -27,7 +27,9 @@
 //    it maps it (its user time 0) and asks the server for it itself once it is on the screen,
 //    stamped (comesUpAsking): the window manager's rule for new windows, which gives them the
 //    keyboard whatever the user did since, no longer decides. It stays a window that takes the
-//    keyboard: a click on it or the window manager's keys give it at once.
+//    keyboard: a click on it or the window manager's keys give it at once. The user time is kept on
+//    the window itself, not on a window of the toolkit's gone before it: a box answered by keys
+//    typed ahead and gone before a slow window manager read it came up with no time at all.
 // 4. A window of the program that has the keyboard as it goes (a box answered, a window closed)
 //    hands it to the window that takes it next before it leaves the screen (handedOn): the server
 //    moves it at once, so keys typed on reach that window, not one the window manager picks.

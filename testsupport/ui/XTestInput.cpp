@@ -184,6 +184,13 @@ bool XTestWindowComesUpWithoutTheKeyboard(unsigned long window) {
     return propertyValue(Window(timeWindow), "_NET_WM_USER_TIME", XA_CARDINAL, time) && time == 0;
 }
 
+bool XTestUserTimeOnTheWindowItself(unsigned long window) {
+    if (!display()) return false;
+    unsigned long named = 0, time = 0;
+    return !propertyValue(Window(window), "_NET_WM_USER_TIME_WINDOW", XA_WINDOW, named) &&
+           propertyValue(Window(window), "_NET_WM_USER_TIME", XA_CARDINAL, time);
+}
+
 bool XTestWindowTakesTheKeyboard(unsigned long window) {
     if (!display()) return true;
     XWMHints* hints = XGetWMHints(display(), Window(window));

@@ -38,6 +38,8 @@ bool XTestWindowViewable(unsigned long window);
 // manager reads it then: its user time (_NET_WM_USER_TIME, on the window or on the window it names
 // for it) is 0.
 bool XTestWindowComesUpWithoutTheKeyboard(unsigned long window);
+// Whether Window carries its user time on itself (_NET_WM_USER_TIME, and no window named for it).
+bool XTestUserTimeOnTheWindowItself(unsigned long window);
 // Whether Window takes the keyboard when the window manager gives it (its input hint: no hints
 // take it).
 bool XTestWindowTakesTheKeyboard(unsigned long window);

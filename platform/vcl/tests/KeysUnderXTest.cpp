@@ -511,7 +511,7 @@ TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithou
         ASSERT_TRUE(other.clickedByTheUser()) << keyboardHolder();
         // The user works there a while before the program raises its box.
         readAWhile(1200);
-        bool keptWhileUp = false;
+        bool keptWhileUp = false, userTimeOnTheBox = false;
         testing::AssertionResult typed = testing::AssertionSuccess();
         bool answeredOnComingBack = false;
         QTimer::singleShot(0, &w.window, [&] {
@@ -522,6 +522,11 @@ TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithou
                 poll.stop();
                 // The window manager has had its say on the box as it came up.
                 readAWhile(300);
+                // It asked to come up without the keyboard, on itself: a window manager reads
+                // that while the box is there at all (a box answered by keys typed ahead, gone
+                // before the window manager looked, took the keyboard when its time was kept on
+                // a window of its own, gone first).
+                userTimeOnTheBox = XTestUserTimeOnTheWindowItself(box->winId());
                 keptWhileUp = other.hasTheKeyboard();
                 typed = other.typedInto(QStringLiteral("d"));
                 answeredOnComingBack = box->isVisible();
@@ -543,8 +548,11 @@ TEST_F(ProgramBesideAnother, ABoxRaisedWhileTheUserIsInAnotherProgramWaitsWithou
         readUntil([&] { return w.answer == MsgAnswer::Yes; }, 10000);
         readAWhile(50);
         const bool landed = tries.note(
-            keptWhileUp && typed && answeredOnComingBack && w.answer == MsgAnswer::Yes, i,
+            keptWhileUp && userTimeOnTheBox && typed && answeredOnComingBack &&
+                w.answer == MsgAnswer::Yes,
+            i,
             std::string(keptWhileUp ? "" : "the box took the keyboard; ") +
+                (userTimeOnTheBox ? "" : "the box's user time is not on the box itself; ") +
                 (typed ? "" : typed.message()) +
                 (w.answer == MsgAnswer::Yes ? "" : " the box was not answered by a click"));
         w.answer = MsgAnswer::Cancel;
